@@ -1,0 +1,21 @@
+# qx_embed_binary(<target> <symbol> <file>): adds read-only bytes of <file> to <target>
+# as `extern "C" const unsigned char <symbol>[]` and `<symbol>_size` (a std::size_t).
+function(qx_embed_binary target symbol file)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.S)
+  file(WRITE ${asm}.in
+"    .section .rodata
+    .global ${symbol}
+    .global ${symbol}_size
+    .balign 16
+${symbol}:
+    .incbin \"${file}\"
+${symbol}_end:
+    .balign 8
+${symbol}_size:
+    .quad ${symbol}_end - ${symbol}
+    .section .note.GNU-stack,\"\",@progbits
+")
+  configure_file(${asm}.in ${asm} COPYONLY)
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${file})
+  target_sources(${target} PRIVATE ${asm})
+endfunction()

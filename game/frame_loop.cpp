@@ -1,0 +1,39 @@
+#include "game/frame_loop.h"
+
+#include "game/game_state.h"
+#include "game/phases.h"
+#include "platform/keyboard.h"
+#include "platform/services.h"
+
+void SetFirstValues(GameState& g) {
+  g.gameTitle = "Quendrix";
+  g.playerX = kStartPlayerX;
+  g.playerY = kStartPlayerY;
+  g.score = 0;
+}
+
+void RunFrame(GameState& g, Services& s) {
+  if (g.useWin != 0 && PollEvent(s) == kEventClose) g.done = 2;
+  SampleKeys(s);
+  if (KeyJustReleased(s, keys::kEscape)) g.done = 2;
+  ReadCannonKeys(g, s);
+  DrawScorePanel(g, s);
+  StepBonusShip(g, s);
+  AdvanceCounters(g);
+  PassInvaders(g, s);
+  if (g.dropPending != 0) DropFormation(g);
+  // Each test reads gameOver as it stands now: a game over from the pass or the bombs
+  // takes effect in this same frame.
+  if (g.gameOver == 0) StepBombs(g, s);
+  if (g.gameOver == 0) {
+    StepCannonAndShot(g, s);
+  } else {
+    StepGameOver(g, s);
+  }
+  PresentFrame(s);
+}
+
+void RunFrameLoop(GameState& g, Services& s) {
+  g.done = 0;
+  while (g.done == 0) RunFrame(g, s);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+struct GameState;
+struct Services;
+
+// One whole frame, window events to presentation.
+void RunFrame(GameState& g, Services& s);
+// Frames until `done` is 2, tested only at the top of the loop.
+void RunFrameLoop(GameState& g, Services& s);

@@ -1,0 +1,65 @@
+#include "platform/back_buffer.h"
+
+#include <cstring>
+
+void BackBuffer::Reset(int displayDepth) {
+  depth = displayDepth;
+  bytesPerPixel = displayDepth == 16 ? 2 : displayDepth == 8 ? 1 : 4;
+  pitch = kWidth * bytesPerPixel;
+  pixels.assign(static_cast<std::size_t>(pitch) * kHeight, 0);
+}
+
+void BackBuffer::Fill(std::uint32_t value) {
+  if (value == 0) {
+    std::memset(pixels.data(), 0, pixels.size());
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(kWidth) * kHeight;
+  if (bytesPerPixel == 2) {
+    auto* p = reinterpret_cast<std::uint16_t*>(pixels.data());
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>(value);
+  } else if (bytesPerPixel == 4) {
+    auto* p = reinterpret_cast<std::uint32_t*>(pixels.data());
+    for (std::size_t i = 0; i < n; ++i) p[i] = value;
+  } else {
+    std::memset(pixels.data(), static_cast<int>(value & 0xFF), pixels.size());
+  }
+}
+
+std::uint32_t BackBuffer::MapRgb(int r, int g, int b) const {
+  if (bytesPerPixel == 2) {
+    return static_cast<std::uint32_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  }
+  return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+}
+
+std::uint32_t BackBuffer::PixelAt(int x, int y) const {
+  const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * pitch +
+                          static_cast<std::size_t>(x) * bytesPerPixel;
+  if (bytesPerPixel == 2) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  if (bytesPerPixel == 4) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  return *p;
+}
+
+void BackBuffer::RgbAt(int x, int y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const {
+  const std::uint32_t v = PixelAt(x, y);
+  if (bytesPerPixel == 2) {
+    // Widen 5 and 6 bits to 8 the way a display does, repeating the top bits.
+    const unsigned r5 = (v >> 11) & 31, g6 = (v >> 5) & 63, b5 = v & 31;
+    r = static_cast<std::uint8_t>((r5 << 3) | (r5 >> 2));
+    g = static_cast<std::uint8_t>((g6 << 2) | (g6 >> 4));
+    b = static_cast<std::uint8_t>((b5 << 3) | (b5 >> 2));
+  } else {
+    r = static_cast<std::uint8_t>(v >> 16);
+    g = static_cast<std::uint8_t>(v >> 8);
+    b = static_cast<std::uint8_t>(v);
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The 640x480 software screen the game draws on, in the display's pixel format:
+// depth 16 is RGB565, depth 32 is XRGB8888 (bytes B, G, R, 0 in memory).
+struct BackBuffer {
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  int depth = 16;
+  int bytesPerPixel = 2;
+  int pitch = kWidth * 2;
+  // False while a full-screen display is in the background: sprite drawing draws nothing.
+  bool active = true;
+  std::vector<std::uint8_t> pixels;
+
+  BackBuffer() { Reset(16); }
+  explicit BackBuffer(int displayDepth) { Reset(displayDepth); }
+
+  // Depths 24 and 32 share the 32-bit layout; 8 keeps 1 byte a pixel (nothing registers on it).
+  void Reset(int displayDepth);
+  void Fill(std::uint32_t value);
+  std::uint32_t MapRgb(int r, int g, int b) const;
+  std::uint32_t PixelAt(int x, int y) const;
+  // Red, green and blue of the pixel as a player would see it (for screenshots and tests).
+  void RgbAt(int x, int y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const;
+};

@@ -1,0 +1,74 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+
+// A null system driver: every device starts, the screen is a back buffer with no window,
+// keys and window events come from a script. Tests, the scenario runner and benchmarks
+// run the real game on it anywhere.
+class HeadlessDevices : public Devices {
+ public:
+  explicit HeadlessDevices(int displayDepth = 16) : depth_(displayDepth) {}
+
+  // --- script ---
+  void SetKey(int code, bool down) { keys_[static_cast<std::size_t>(code & 0xFF)] = down; }
+  void SetKeyboardReadable(bool readable) { keyboardReadable_ = readable; }
+  void QueueWindowEvent(int code) { windowEvents_.push_back(code); }
+  void QueueOsEvent(const OsEvent& e) { osEvents_.push_back(e); }
+  void SetDisplayDepth(int depth) { depth_ = depth; }
+  void SetActive(bool active) { active_ = active; }
+  // Which start-up steps fail (for start-up tests), by operation name.
+  std::vector<std::string> failing;
+
+  // --- what the program did ---
+  std::vector<std::string> calls;  // start-up and window operations, in order
+  std::vector<std::string> messages;  // texts of message boxes shown
+  int framesPresented = 0;
+  int frameRateCap = 0;
+  int refreshRate = 0;
+
+  int StartMediaLayer() override { return Step("StartMediaLayer"); }
+  int StartAudioOutput() override { return Step("StartAudioOutput"); }
+  void ConnectMixer(SoundStore* store) override { mixer_ = store; }
+  int StartDisplay() override { return Step("StartDisplay"); }
+  int StartKeyboardInput() override { return Step("StartKeyboardInput"); }
+  int StartJoystickInput() override { return Step("StartJoystickInput"); }
+
+  void PrimaryScreenSize(int& width, int& height) override {
+    width = 1024;
+    height = 768;
+  }
+  WindowHandle CreateAppWindow(int number, int, int, int, int, std::uint32_t,
+                               const std::string& title) override;
+  void DestroyAppWindow(int number) override { calls.push_back("DestroyAppWindow " + std::to_string(number)); }
+  OsEvent WaitOsEvent() override;
+  void ShowControls(const ControlSet&) override {}
+  void ShowMessageBox(const std::string& title, const std::string& text,
+                      std::uint32_t flags) override;
+
+  int OpenDisplayInWindow(WindowHandle window, int, int, int, int, int, int, int) override;
+  void RequestRefreshRate(int hz) override;
+  int OpenFullDisplay(int, int, int, const std::string&) override;
+  int CapFrameRate(int fps) override;
+  int DisplayDepth() override { return fullScreen_ ? 16 : depth_; }
+
+  int PollEvent() override;
+  void PresentFrame(BackBuffer& screen) override;
+  bool ReadKeyboard(Keyboard::State& state) override;
+
+  SoundStore* Mixer() const { return mixer_; }
+
+ private:
+  int Step(const std::string& name);
+
+  int depth_;
+  bool fullScreen_ = false;
+  bool active_ = true;
+  bool keyboardReadable_ = true;
+  Keyboard::State keys_{};
+  std::deque<int> windowEvents_;
+  std::deque<OsEvent> osEvents_;
+  SoundStore* mixer_ = nullptr;
+};

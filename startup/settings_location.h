@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// True when a new file can be made in `directory` (with or without a trailing '/').
+// It really makes and removes one: permission bits alone mislead (root passes them,
+// read-only mounts and full disks do not show in them).
+bool CanCreateFilesIn(const std::string& directory);
+
+using UserDirectorySource = std::function<std::string()>;
+using DirectoryWritable = std::function<bool(const std::string& directory)>;
+
+// The one directory that holds Quendrix.ini for the whole run: the executable's own when
+// files can be made there (a copy unpacked anywhere keeps its settings beside itself),
+// otherwise the per-user folder (an installed copy under /usr/bin). `userDirectory` is
+// only asked when needed, since asking may create the folder. When it has none to give,
+// the executable's directory stays: the file then just cannot be saved, as before.
+std::string ChooseSettingsDirectory(const std::string& exeDir,
+                                    const UserDirectorySource& userDirectory,
+                                    const DirectoryWritable& writable = CanCreateFilesIn);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct BackBuffer;
@@ -29,7 +30,21 @@ class SpriteStore {
   // The sprite held under a number, or null.
   const Sprite* Find(int number) const;
 
+  // Turns a BMP file image into a sprite in a screen format of 2 or 4 bytes a pixel;
+  // false when the image is malformed or not a 24-bit uncompressed one.
+  static bool DecodeBmp(const std::uint8_t* image, std::size_t size, int bytesPerPixel,
+                        Sprite& out);
+
  private:
+  // Numbers below this live in a plain table (the game's are 8 to 21); larger ones, which
+  // the game never uses, in a map so that a huge number cannot blow the table up.
+  static constexpr int kTableNumbers = 256;
+
+  Sprite* Slot(int number, bool create);
+  template <bool kKeyed>
+  void Draw(int number, int x, int y);
+
   BackBuffer* screen_;
-  std::vector<Sprite> sprites_;  // indexed by number; width 0 = empty
+  std::vector<Sprite> table_;  // indexed by number; width 0 = empty
+  std::unordered_map<int, Sprite> far_;
 };

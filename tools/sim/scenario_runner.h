@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "game/game_state.h"
+#include "platform/call_trace.h"
+#include "platform/headless_devices.h"
+#include "platform/services.h"
+#include "platform/text_painter.h"
+
+// A scenario line that cannot be carried out: unknown command, bad number, missing or
+// extra argument, a command out of its place. The runner stops on it.
+class ScenarioError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The real game on headless devices, driven one scenario command at a time: the keyboard
+// and the random draws are the scenario's, and nothing is paced, shown or heard.
+class ScenarioRunner {
+ public:
+  explicit ScenarioRunner(TextPainter& text);
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  // One scenario line; comments and blank lines do nothing. `dump` writes to `out`.
+  // Throws ScenarioError.
+  void Execute(std::string_view line, std::ostream& out);
+
+  // --- for programs that drive the game directly (soak test, benchmarks) ---
+  // The game as it stands before its first frame, set up on first use.
+  GameState& State();
+  Services& GameServices();
+  HeadlessDevices& Devices() { return devices_; }
+  void SetKey(int code, bool down) { devices_.SetKey(code, down); }
+  // Whole frames, stopping early once the loop has ended (`done` 2). Returns frames run.
+  long RunFrames(long count);
+  long Frame() const { return frame_; }
+  const CallTrace& Trace() const { return trace_; }
+  // Sound calls since the last dump (or the last call of this), as JSON; forgets them.
+  std::string TakeSoundCallsJson();
+  // The `dump` line, without its newline; forgets the sound calls, like `dump`.
+  std::string DumpJson();
+
+ private:
+  void SetUpOnce();
+
+  HeadlessDevices devices_;
+  GameState g_;
+  Services s_;
+  CallTrace trace_;
+  bool setUp_ = false;
+  long frame_ = 0;
+  // Applied at the set-up, before the first frame.
+  int depth_ = 16;
+  bool audio_ = true;
+  std::int32_t hiScore_ = 0;
+};
+
+// Runs a whole scenario; errors go to `err` as "NAME:LINE: message". Exit code: 0 done,
+// 1 a file could not be written, 2 a bad scenario line.
+int RunScenario(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
+                TextPainter& text);
+
+// JSON of one draw call, as in the dump: ["opaque",14,50,60] or ["text",10,5,"..."].
+std::string DrawCallJson(const DrawCall& d);

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Nearest-neighbour enlargement of a square ARGB picture to `outSize` (even, at least the
+// source size) in whole-pixel blocks, so the pixel art stays crisp. At whole multiples every
+// block is the same size; otherwise (48 from 32) blocks are one or two pixels wide, laid out
+// mirror-symmetrically so a left-right symmetric picture stays symmetric.
+std::vector<std::uint32_t> BlockScale(const std::uint32_t* src, int srcSize, int outSize);
+
+// The source column (or row) that output column `o` shows.
+int BlockSource(int o, int srcSize, int outSize);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -24,17 +25,31 @@ class SoundStore {
   // clearing it.
   void Mix(std::int16_t* out, int frames, int channels, int deviceRate);
 
- private:
-  struct Voice {
-    bool present = false;
+  // Sample formats taken: PCM, 8-bit unsigned or 16-bit signed, mono or stereo.
+  struct Format {
     int bitsPerSample = 8;
     int channels = 1;
-    int sampleRate = 11025;
+    std::uint32_t sampleRate = 11025;
+  };
+  // Finds the format and the sample bytes of a WAV file image (pointing into it); false
+  // when the image is malformed or in a format the mixer cannot play.
+  static bool ParseWav(const std::uint8_t* image, std::size_t size, Format& format,
+                       const std::uint8_t*& samples, std::size_t& sampleBytes);
+
+ private:
+  struct Voice {
+    Format format;
     std::vector<std::uint8_t> samples;  // own copy of the data chunk
+    std::uint64_t frames = 0;           // whole sample frames in `samples`
     bool playing = false;
     bool repeat = false;
     std::uint64_t position = 0;  // in source frames, 32.32 fixed point
   };
+  template <int kBytes, int kChannels>
+  static void MixVoice(Voice& v, std::int32_t* acc, int frames, int channels,
+                       std::uint64_t step);
+
   mutable std::mutex mutex_;
-  std::vector<Voice> voices_;  // indexed by sound number
+  std::map<int, Voice> voices_;  // by sound number; a map so any number costs one entry
+  std::vector<std::int32_t> sum_;  // the mix before clamping, reused between calls
 };

@@ -100,6 +100,14 @@ struct WavOptions {
   Bytes trailer;                   // bytes after the samples (e.g. a "LIST" chunk)
 };
 
+inline WavOptions WavFormat(int channels, int bitsPerSample, std::uint32_t sampleRate = 11025) {
+  WavOptions o;
+  o.channels = channels;
+  o.bitsPerSample = bitsPerSample;
+  o.sampleRate = sampleRate;
+  return o;
+}
+
 // A RIFF/WAVE file whose "data" chunk follows "fmt " directly. `samples` are the raw data
 // bytes (unsigned 8-bit, or little-endian 16-bit pairs); no pad byte after odd lengths.
 inline Bytes MakeWav(const Bytes& samples, const WavOptions& options = {}) {

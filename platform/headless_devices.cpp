@@ -60,6 +60,7 @@ int HeadlessDevices::OpenFullDisplay(int, int, int, const std::string&) {
 int HeadlessDevices::CapFrameRate(int fps) {
   calls.push_back("CapFrameRate " + std::to_string(fps));
   frameRateCap = fps;
+  pacer_.SetCap(fps);
   return 1;
 }
 
@@ -73,6 +74,7 @@ int HeadlessDevices::PollEvent() {
 void HeadlessDevices::PresentFrame(BackBuffer& screen) {
   screen.active = fullScreen_ ? active_ : true;
   ++framesPresented;
+  pacer_.Wait();
 }
 
 bool HeadlessDevices::ReadKeyboard(Keyboard::State& state) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/frame_pacer.h"
 
 // A null system driver: every device starts, the screen is a back buffer with no window,
 // keys and window events come from a script. Tests, the scenario runner and benchmarks
@@ -71,4 +72,5 @@ class HeadlessDevices : public Devices {
   std::deque<int> windowEvents_;
   std::deque<OsEvent> osEvents_;
   SoundStore* mixer_ = nullptr;
+  FramePacer pacer_;  // paces PresentFrame once a cap is set, as the real display does
 };

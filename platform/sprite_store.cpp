@@ -43,14 +43,25 @@ bool ScreenIsWhole(const BackBuffer& screen) {
              static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
 }
 
+// Keyed copy of one row, 16 bytes at a time: a lane mask of the non-key pixels picks
+// sprite or screen, so the mostly-black rows of a figure cost no branch mispredictions.
 template <typename T>
 void KeyedRow(std::uint8_t* dst, const std::uint8_t* src, std::int64_t n) {
-  T* d = reinterpret_cast<T*>(dst);
-  const T* s = reinterpret_cast<const T*>(src);
-  // Writing back the old pixel rather than branching lets the compiler vectorise the row.
-  for (std::int64_t i = 0; i < n; ++i) {
-    const T v = s[i];
-    d[i] = v ? v : d[i];
+  typedef T Lanes __attribute__((vector_size(16)));
+  constexpr std::int64_t kLanes = 16 / sizeof(T);
+  std::int64_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Lanes v, d;
+    std::memcpy(&v, src + i * sizeof(T), 16);
+    std::memcpy(&d, dst + i * sizeof(T), 16);
+    const Lanes keep = reinterpret_cast<Lanes>(v != 0);
+    d = (v & keep) | (d & ~keep);
+    std::memcpy(dst + i * sizeof(T), &d, 16);
+  }
+  for (; i < n; ++i) {
+    T v;
+    std::memcpy(&v, src + i * sizeof(T), sizeof(T));
+    if (v != 0) std::memcpy(dst + i * sizeof(T), &v, sizeof(T));
   }
 }
 

@@ -27,13 +27,16 @@ std::uint32_t Marker(const BackBuffer& screen) {
   return screen.bytesPerPixel == 2 ? kMarker16 : kMarker32;
 }
 
-// A picture whose every pixel differs and none is black: column and row can be read
-// back from the colour on a 32-bit screen.
-std::vector<Rgb> CoordinatePicture(int w, int h) {
+// A picture whose pixels differ: column and row can be read back from the colour on a
+// 32-bit screen. With `holes`, a scatter of black pixels in runs of every length, for
+// keyed drawing to leave out.
+std::vector<Rgb> CoordinatePicture(int w, int h, bool holes = false) {
   std::vector<Rgb> px;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      px.push_back({static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1), 200});
+      const bool black = holes && ((x * 7 + y * 3) % 11 < 1 + y % 5);
+      px.push_back(black ? qxtest::kBlack
+                         : Rgb{static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 1), 200});
     }
   }
   return px;
@@ -352,15 +355,20 @@ TEST_P(SpriteDrawTest, ClipsToTheScreenAndDrawsExactlyTheVisiblePart) {
   screen.Reset(depth);
   for (const DrawCase& c : kDrawCases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NE(Register(11, MakeBmp(c.w, c.h, CoordinatePicture(c.w, c.h))), 0);
-    screen.Fill(Marker(screen));
-    if (keyed) {
-      store.DrawSpriteKeyed(11, c.x, c.y);
-    } else {
-      store.DrawSpriteOpaque(11, c.x, c.y);
+    for (bool holes : {false, true}) {
+      ASSERT_NE(Register(11, MakeBmp(c.w, c.h, CoordinatePicture(c.w, c.h, holes))), 0);
+      screen.Fill(Marker(screen));
+      if (keyed) {
+        store.DrawSpriteKeyed(11, c.x, c.y);
+      } else {
+        store.DrawSpriteOpaque(11, c.x, c.y);
+      }
+      // Opaque drawing paints black too, so every visible pixel changes.
+      if (!keyed || !holes) {
+        EXPECT_EQ(ChangedPixels(), c.drawnPixels);
+      }
+      ExpectScreenShowsSprite(11, c.x, c.y, keyed);
     }
-    EXPECT_EQ(ChangedPixels(), c.drawnPixels);
-    ExpectScreenShowsSprite(11, c.x, c.y, keyed);
   }
 }
 

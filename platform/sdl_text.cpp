@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,11 +122,12 @@ class SdlTextPainter final : public TextPainter {
       const long x1 = std::min<long>(BackBuffer::kWidth, static_cast<long>(penX_) + run.x + run.length);
       if (x0 >= x1) continue;
       std::uint8_t* row = screen_->pixels.data() + static_cast<std::size_t>(y) * screen_->pitch;
+      // Rows are whole pixels apart, as the back buffer's own fill relies on.
       if (screen_->bytesPerPixel == 2) {
-        const auto v = static_cast<std::uint16_t>(colour);
-        for (long x = x0; x < x1; ++x) std::memcpy(row + x * 2, &v, 2);
+        std::fill_n(reinterpret_cast<std::uint16_t*>(row) + x0, x1 - x0,
+                    static_cast<std::uint16_t>(colour));
       } else {
-        for (long x = x0; x < x1; ++x) std::memcpy(row + x * 4, &colour, 4);
+        std::fill_n(reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0, colour);
       }
     }
     penX_ += text.advance;

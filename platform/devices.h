@@ -65,4 +65,7 @@ class Devices {
   virtual void PresentFrame(BackBuffer& screen) = 0;
   // All 256 key states; false when the keyboard cannot be read this frame.
   virtual bool ReadKeyboard(Keyboard::State& state) = 0;
+  // True once the system asked the program to end outside PollEvent: a close request
+  // to the full-screen window (Alt+F4, session end) or SIGTERM, seen by PresentFrame.
+  virtual bool CloseRequested() { return false; }
 };

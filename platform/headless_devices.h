@@ -20,6 +20,8 @@ class HeadlessDevices : public Devices {
   void QueueOsEvent(const OsEvent& e) { osEvents_.push_back(e); }
   void SetDisplayDepth(int depth) { depth_ = depth; }
   void SetActive(bool active) { active_ = active; }
+  // What CloseRequested reports: the system asking a full-screen program to end.
+  bool closeRequested = false;
   // Which start-up steps fail (for start-up tests), by operation name.
   std::vector<std::string> failing;
 
@@ -58,6 +60,7 @@ class HeadlessDevices : public Devices {
   int PollEvent() override;
   void PresentFrame(BackBuffer& screen) override;
   bool ReadKeyboard(Keyboard::State& state) override;
+  bool CloseRequested() override { return closeRequested; }
 
   SoundStore* Mixer() const { return mixer_; }
 

@@ -1,0 +1,80 @@
+#include "startup/device_startup.h"
+
+#include <memory>
+
+#include "game/game_state.h"
+#include "platform/devices.h"
+#include "platform/services.h"
+#include "platform/sound_store.h"
+
+namespace {
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kFullScreenDepth = 16;
+constexpr int kFrameRate = 75;
+constexpr int kDefaultRefresh = 0;
+
+constexpr const char* kSoundFailed = "Failed to Initialize Sound Environment";
+constexpr const char* kDisplayFailed = "Failed to Initialize DirectX 7 or later";
+constexpr const char* kJoystickFailed = "Failed to Initialize Joystick";
+constexpr const char* kWindowFailed = "Failed to open DirectX Window";
+constexpr const char* kFullScreenFailed = "Failed to open Fullscreen, try Window Mode.";
+
+bool Fail(Devices& d, const char* text) {
+  d.ShowMessageBox("Error", text, MB_ICONERROR_OK);
+  return false;
+}
+
+bool OpenWindowed(GameState& g, Devices& d) {
+  int screenW = 0;
+  int screenH = 0;
+  d.PrimaryScreenSize(screenW, screenH);
+  // Arithmetic shifts, as for the options window: a screen smaller than the window puts
+  // its corner off the screen rather than clamping it.
+  const int x = (screenW - kScreenWidth) >> 1;
+  const int y = (screenH - kScreenHeight) >> 1;
+  g.windowHandle = d.CreateAppWindow(0, x, y, kScreenWidth, kScreenHeight,
+                                     WS_CAPTION | WS_SYSMENU, g.gameTitle);
+  // A window that was not made shows up here as a handle of 0.
+  if (d.OpenDisplayInWindow(g.windowHandle, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0) == 0)
+    return Fail(d, kWindowFailed);
+  d.CapFrameRate(kFrameRate);
+  return true;
+}
+
+bool OpenFullScreen(GameState& g, Devices& d) {
+  auto open = [&] {
+    return d.OpenFullDisplay(kScreenWidth, kScreenHeight, kFullScreenDepth, g.gameTitle) != 0;
+  };
+  d.RequestRefreshRate(kFrameRate);
+  if (open()) {
+    d.CapFrameRate(kFrameRate);
+    return true;
+  }
+  d.RequestRefreshRate(kDefaultRefresh);
+  if (open()) {
+    d.CapFrameRate(kFrameRate);
+    return true;
+  }
+  // The last try sets no cap of its own: the display's refresh paces the loop.
+  if (open()) return true;
+  return Fail(d, kFullScreenFailed);
+}
+}  // namespace
+
+bool StartDevicesAndScreen(GameState& g, Services& s) {
+  Devices& d = *s.devices;
+  if (g.useAudio != 0) {
+    if (d.StartMediaLayer() == 0) return Fail(d, kSoundFailed);
+    if (d.StartAudioOutput() == 0) return Fail(d, kSoundFailed);
+    s.sounds = std::make_unique<SoundStore>();
+    d.ConnectMixer(s.sounds.get());
+  }
+  if (d.StartDisplay() == 0) return Fail(d, kDisplayFailed);
+  if (d.StartKeyboardInput() == 0) return Fail(d, kDisplayFailed);
+  if (g.useKeys != 0 && d.StartJoystickInput() == 0) return Fail(d, kJoystickFailed);
+  const bool opened = g.useWin != 0 ? OpenWindowed(g, d) : OpenFullScreen(g, d);
+  if (!opened) return false;
+  s.screen.Reset(d.DisplayDepth());
+  return true;
+}

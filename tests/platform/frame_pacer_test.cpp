@@ -1,0 +1,120 @@
+#include "platform/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kInterval75 = 1'000'000'000 / 76;  // 13157894 ns
+
+// A clock that moves only when read or slept on: each read costs `readCostNs`, and a
+// sleep wakes `lateWakeNs` after its target. Records every sleep asked for.
+struct FakeClock {
+  std::int64_t now = 5'000 * kMs;
+  std::int64_t readCostNs = 1'000;
+  std::int64_t lateWakeNs = 0;
+  std::vector<std::int64_t> sleepTargets;
+  int reads = 0;
+
+  FramePacer::Clock Bind() {
+    return {[this] {
+              ++reads;
+              now += readCostNs;
+              return now;
+            },
+            [this](std::int64_t target) {
+              sleepTargets.push_back(target);
+              if (target > now) now = target;
+              now += lateWakeNs;
+            }};
+  }
+};
+
+TEST(FramePacer, WithoutACapWaitReturnsAtOnce) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  const std::int64_t before = clock.now;
+  for (int i = 0; i < 10; ++i) pacer.Wait();
+  EXPECT_EQ(clock.now, before);
+  EXPECT_TRUE(clock.sleepTargets.empty());
+  // A cap removed again is no cap.
+  pacer.SetCap(75);
+  pacer.SetCap(0);
+  const std::int64_t after = clock.now;
+  pacer.Wait();
+  EXPECT_EQ(clock.now, after);
+}
+
+TEST(FramePacer, ReturnsOnlyAfterMoreThanOneOverCapPlusOne) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  pacer.SetCap(75);
+  EXPECT_EQ(pacer.IntervalNs(), kInterval75);
+  std::int64_t last = clock.now;
+  for (int frame = 0; frame < 20; ++frame) {
+    clock.now += 3 * kMs;  // the frame's work
+    pacer.Wait();
+    const std::int64_t gap = clock.now - last;
+    EXPECT_GT(gap, kInterval75) << "frame " << frame;
+    // Spinning reads the clock finely: no more than a read late.
+    EXPECT_LE(gap, kInterval75 + 2 * clock.readCostNs) << "frame " << frame;
+    last = clock.now;
+  }
+}
+
+TEST(FramePacer, SleepsMostOfTheWaitAndNeverPastTheDeadline) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  pacer.SetCap(75);
+  const std::int64_t start = clock.now;
+  pacer.Wait();
+  ASSERT_EQ(clock.sleepTargets.size(), 1u);
+  const std::int64_t target = clock.sleepTargets[0];
+  EXPECT_LT(target, start + kInterval75);
+  // Most of the wait is slept, not spun.
+  EXPECT_GT(target - start, kInterval75 - 2 * kMs);
+  EXPECT_LT(clock.reads, 2'000 + 10);
+
+  // A sleep that wakes late is not followed by a longer wait.
+  clock.lateWakeNs = 3 * kMs;
+  const std::int64_t before = clock.now;
+  pacer.Wait();
+  EXPECT_LE(clock.now - before, kInterval75 - FramePacer::kSpinMarginNs + 3 * kMs + 10'000);
+}
+
+TEST(FramePacer, ASlowFrameIsNotCaughtUp) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  pacer.SetCap(75);
+  pacer.Wait();
+  // A frame that takes 40 ms returns at once, without sleeping...
+  clock.now += 40 * kMs;
+  const std::size_t sleeps = clock.sleepTargets.size();
+  std::int64_t before = clock.now;
+  pacer.Wait();
+  EXPECT_LE(clock.now - before, 2 * clock.readCostNs);
+  EXPECT_EQ(clock.sleepTargets.size(), sleeps);
+  // ...and the next fast frame still waits a whole interval from that late return.
+  const std::int64_t lateReturn = clock.now;
+  pacer.Wait();
+  EXPECT_GT(clock.now - lateReturn, kInterval75);
+}
+
+TEST(FramePacer, IntervalFollowsTheCap) {
+  struct Case {
+    int fps;
+    std::int64_t intervalNs;
+  };
+  for (const Case c : {Case{75, kInterval75}, Case{59, 1'000'000'000 / 60}, Case{1, 500'000'000},
+                       Case{-5, 0}}) {
+    FakeClock clock;
+    FramePacer pacer(clock.Bind());
+    pacer.SetCap(c.fps);
+    EXPECT_EQ(pacer.IntervalNs(), c.intervalNs) << c.fps;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "startup/device_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "platform/headless_devices.h"
+#include "platform/services.h"
+#include "platform/text_painter.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Headless devices whose screen size can be chosen, which remember where the game
+// window was asked to go, and whose first N full-screen attempts fail.
+class ScriptedDevices : public HeadlessDevices {
+ public:
+  using HeadlessDevices::HeadlessDevices;
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  int windowX = 12345;
+  int windowY = 12345;
+  int failFullScreenAttempts = 0;
+
+  void PrimaryScreenSize(int& width, int& height) override {
+    width = screenWidth;
+    height = screenHeight;
+  }
+  WindowHandle CreateAppWindow(int number, int x, int y, int w, int h, std::uint32_t style,
+                               const std::string& title) override {
+    windowX = x;
+    windowY = y;
+    return HeadlessDevices::CreateAppWindow(number, x, y, w, h, style, title);
+  }
+  int OpenFullDisplay(int w, int h, int depth, const std::string& title) override {
+    if (failFullScreenAttempts > 0) {
+      --failFullScreenAttempts;
+      calls.push_back("OpenFullDisplay@" + std::to_string(refreshRate) + " (fails)");
+      return 0;
+    }
+    return HeadlessDevices::OpenFullDisplay(w, h, depth, title);
+  }
+};
+
+struct Options {
+  int audio = 0;
+  int keys = 0;
+  int win = 1;
+};
+
+void SetOptions(GameState& g, Options o) {
+  g.gameTitle = "Quendrix";
+  g.useAudio = o.audio;
+  g.useKeys = o.keys;
+  g.useWin = o.win;
+}
+
+class DeviceStartup : public ::testing::Test {
+ protected:
+  ScriptedDevices devices{32};
+  NullTextPainter text;
+  Services s{devices, text};
+  GameState g;
+
+  bool Start(Options o) {
+    SetOptions(g, o);
+    return StartDevicesAndScreen(g, s);
+  }
+};
+
+const std::string kBox = "ShowMessageBox Error 16";
+const std::string kWindow = "CreateAppWindow 0 Quendrix";
+
+struct FailureCase {
+  const char* name;
+  Options options;
+  std::vector<std::string> failing;
+  const char* message;
+  Calls calls;  // everything the start-up did, in order: nothing after the box
+};
+
+TEST_F(DeviceStartup, EachFailureShowsItsMessageAndStartsNothingLater) {
+  const std::vector<FailureCase> cases = {
+      {"media layer", {1, 1, 1}, {"StartMediaLayer"}, "Failed to Initialize Sound Environment",
+       {"StartMediaLayer", kBox}},
+      {"audio output", {1, 1, 1}, {"StartAudioOutput"}, "Failed to Initialize Sound Environment",
+       {"StartMediaLayer", "StartAudioOutput", kBox}},
+      {"display", {1, 1, 1}, {"StartDisplay"}, "Failed to Initialize DirectX 7 or later",
+       {"StartMediaLayer", "StartAudioOutput", "StartDisplay", kBox}},
+      {"keyboard", {0, 1, 1}, {"StartKeyboardInput"}, "Failed to Initialize DirectX 7 or later",
+       {"StartDisplay", "StartKeyboardInput", kBox}},
+      {"joystick", {0, 1, 1}, {"StartJoystickInput"}, "Failed to Initialize Joystick",
+       {"StartDisplay", "StartKeyboardInput", "StartJoystickInput", kBox}},
+      {"screen in the window", {0, 0, 1}, {"OpenDisplayInWindow"}, "Failed to open DirectX Window",
+       {"StartDisplay", "StartKeyboardInput", kWindow, "OpenDisplayInWindow", kBox}},
+      {"game window", {0, 0, 1}, {kWindow}, "Failed to open DirectX Window",
+       {"StartDisplay", "StartKeyboardInput", kWindow, "OpenDisplayInWindow", kBox}},
+      {"full screen", {0, 0, 0}, {"OpenFullDisplay"}, "Failed to open Fullscreen, try Window Mode.",
+       {"StartDisplay", "StartKeyboardInput", "RequestRefreshRate 75", "OpenFullDisplay@75",
+        "RequestRefreshRate 0", "OpenFullDisplay@0", "OpenFullDisplay@0", kBox}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDevices d;
+    d.failing = c.failing;
+    Services services{d, text};
+    GameState game;
+    SetOptions(game, c.options);
+    EXPECT_FALSE(StartDevicesAndScreen(game, services));
+    EXPECT_EQ(d.calls, c.calls);
+    EXPECT_EQ(d.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(d.frameRateCap, 0);
+  }
+}
+
+TEST_F(DeviceStartup, WindowedOpensTheGameWindowCentredAndCapsAt75) {
+  ASSERT_TRUE(Start({0, 0, 1}));
+  EXPECT_EQ(devices.calls, (Calls{"StartDisplay", "StartKeyboardInput", kWindow,
+                                  "OpenDisplayInWindow", "CapFrameRate 75"}));
+  EXPECT_TRUE(devices.messages.empty());
+  EXPECT_EQ(g.windowHandle, 100);  // the headless handle of window 0
+  EXPECT_EQ(devices.windowX, 192);
+  EXPECT_EQ(devices.windowY, 144);
+  // The back buffer takes the desktop's depth.
+  EXPECT_EQ(s.screen.depth, 32);
+  EXPECT_EQ(s.screen.bytesPerPixel, 4);
+}
+
+TEST_F(DeviceStartup, WindowCentringShiftsRightRoundingDownBelowZero) {
+  struct Case {
+    int w, h, x, y;
+  };
+  for (const Case c : {Case{1024, 768, 192, 144}, Case{641, 481, 0, 0}, Case{639, 479, -1, -1},
+                       Case{601, 401, -20, -40}, Case{600, 400, -20, -40}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ScriptedDevices d;
+    d.screenWidth = c.w;
+    d.screenHeight = c.h;
+    Services services{d, text};
+    GameState game;
+    SetOptions(game, {0, 0, 1});
+    ASSERT_TRUE(StartDevicesAndScreen(game, services));
+    EXPECT_EQ(d.windowX, c.x);
+    EXPECT_EQ(d.windowY, c.y);
+  }
+}
+
+TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
+  struct Case {
+    int failedAttempts;
+    Calls screenCalls;
+    int cap;
+    int refresh;
+  };
+  const std::vector<Case> cases = {
+      {0, {"RequestRefreshRate 75", "OpenFullDisplay@75", "CapFrameRate 75"}, 75, 75},
+      {1,
+       {"RequestRefreshRate 75", "OpenFullDisplay@75 (fails)", "RequestRefreshRate 0",
+        "OpenFullDisplay@0", "CapFrameRate 75"},
+       75, 0},
+      {2,
+       {"RequestRefreshRate 75", "OpenFullDisplay@75 (fails)", "RequestRefreshRate 0",
+        "OpenFullDisplay@0 (fails)", "OpenFullDisplay@0"},
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failedAttempts);
+    ScriptedDevices d{32};
+    d.failFullScreenAttempts = c.failedAttempts;
+    Services services{d, text};
+    GameState game;
+    SetOptions(game, {0, 0, 0});
+    ASSERT_TRUE(StartDevicesAndScreen(game, services));
+    Calls expected = {"StartDisplay", "StartKeyboardInput"};
+    expected.insert(expected.end(), c.screenCalls.begin(), c.screenCalls.end());
+    EXPECT_EQ(d.calls, expected);
+    EXPECT_TRUE(d.messages.empty());
+    EXPECT_EQ(d.frameRateCap, c.cap);
+    EXPECT_EQ(d.refreshRate, c.refresh);
+    // Full screen is 16 bits whatever the desktop's depth.
+    EXPECT_EQ(services.screen.depth, 16);
+    EXPECT_EQ(services.screen.bytesPerPixel, 2);
+  }
+}
+
+TEST_F(DeviceStartup, SoundStoreExistsAndFeedsTheMixerOnlyWithSoundOn) {
+  ASSERT_TRUE(Start({1, 0, 1}));
+  ASSERT_NE(s.sounds, nullptr);
+  EXPECT_EQ(devices.Mixer(), s.sounds.get());
+  EXPECT_EQ(devices.calls.front(), "StartMediaLayer");
+
+  ScriptedDevices quiet;
+  Services silent{quiet, text};
+  GameState game;
+    SetOptions(game, {0, 0, 1});
+  ASSERT_TRUE(StartDevicesAndScreen(game, silent));
+  EXPECT_EQ(silent.sounds, nullptr);
+  EXPECT_EQ(quiet.Mixer(), nullptr);
+  for (const std::string& call : quiet.calls) {
+    EXPECT_NE(call, "StartMediaLayer");
+    EXPECT_NE(call, "StartAudioOutput");
+  }
+}
+
+TEST_F(DeviceStartup, JoystickIsStartedOnlyWithTheJoystickOption) {
+  ASSERT_TRUE(Start({0, 1, 1}));
+  EXPECT_EQ(devices.calls[2], "StartJoystickInput");
+  ScriptedDevices d;
+  Services services{d, text};
+  GameState game;
+    SetOptions(game, {0, 0, 1});
+  ASSERT_TRUE(StartDevicesAndScreen(game, services));
+  EXPECT_EQ(d.calls[2], kWindow);
+}
+
+}  // namespace

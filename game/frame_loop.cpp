@@ -31,6 +31,9 @@ void RunFrame(GameState& g, Services& s) {
     StepGameOver(g, s);
   }
   PresentFrame(s);
+  // Full screen has no PollEvent: a close request (Alt+F4, session end, SIGTERM) is
+  // taken in by the present and ends the loop as the close box does in a window.
+  if (s.devices->CloseRequested()) g.done = 2;
 }
 
 void RunFrameLoop(GameState& g, Services& s) {

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The store behind Quendrix.ini: one sections-and-keys text file at a time, read whole into
+// memory or written line by line. Files live in the directory given at construction; the
+// process's current directory is never touched.
+//
+// A save never puts the old file at risk: CreateSettings writes into a fresh temporary
+// beside it, and only CloseSettings, once every line went out and reached the disk,
+// renames it over the real name. A failure anywhere removes the temporary and leaves the
+// old file as it was, silently, since a failed save is not reported.
+class SettingsStore {
+ public:
+  // `directory` may end in '/' or not; empty means the current directory.
+  explicit SettingsStore(std::string directory);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Reads the whole file (at most kMaxTextBytes of it). Nonzero on success.
+  int OpenSettings(const std::string& name);
+  // Starts a new file of that name. Nonzero on success.
+  int CreateSettings(const std::string& name);
+  // Reading: finds the group's header, 1 when found. Writing: writes "[name]" CR LF, 1.
+  int SelectGroup(const std::string& name);
+  // The key's value in the selected group, or `fallback`.
+  std::int32_t ReadSetting(const std::string& key, std::int32_t fallback) const;
+  // Writing mode only: "key = value" CR LF.
+  void WriteSetting(const std::string& key, std::int32_t value);
+  // Reading: drops the text. Writing: commits the new file (see above).
+  void CloseSettings();
+
+  // A settings file is a few dozen bytes; anything past this is not settings and is
+  // ignored as though the text ended there.
+  static constexpr std::size_t kMaxTextBytes = 1 << 20;
+
+ private:
+  enum class Mode { Closed, Reading, Writing };
+  static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+  std::string PathOf(const std::string& name) const;
+  void WriteLine(const std::string& line);
+  void DiscardTemporary();
+
+  std::string directory_;
+  Mode mode_ = Mode::Closed;
+  std::string text_;              // reading: the file's text up to its first zero byte
+  std::size_t group_ = kNoGroup;  // reading: start of the selected group's first line
+  int fd_ = -1;                   // writing: the temporary
+  std::string tempPath_;          // writing
+  std::string targetPath_;        // writing
+  bool writeFailed_ = false;      // writing: some line did not go out whole
+};

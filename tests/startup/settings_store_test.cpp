@@ -1,0 +1,355 @@
+#include "startup/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "startup/settings_file.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qx-settings-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string dir() const { return path_.string() + "/"; }
+  fs::path file() const { return path_ / kSettingsFileName; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+const std::string kExampleFile =
+    "[Settings]\r\nuseKeys = 0\r\nuseAudio = 1\r\nuseWin = 0\r\nhiScore = 1230\r\n";
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  const char* key;
+  std::int32_t fallback;
+  std::int32_t expected;
+};
+
+}  // namespace
+
+// Each file text is opened through the store, the "Settings" group selected and one key
+// read, exactly as the game reads at start.
+TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
+  const ReadCase cases[] = {
+      {"the game's own file", kExampleFile, "hiScore", 0, 1230},
+      {"LF-only line ends", "[Settings]\nuseAudio = 0\nhiScore = 8\n", "hiScore", 0, 8},
+      {"last line without a line end", "[Settings]\r\nhiScore = 77", "hiScore", 0, 77},
+      {"key in capitals", "[Settings]\r\nUSEAUDIO = 0\r\n", "useAudio", 1, 0},
+      {"header in small letters", "[settings]\r\nuseAudio = 0\r\n", "useAudio", 1, 0},
+      {"no spaces around =", "[Settings]\r\nuseAudio=0\r\n", "useAudio", 1, 0},
+      {"several spaces around =", "[Settings]\r\nuseAudio    =    0\r\n", "useAudio", 1, 0},
+      {"spaces before the key", "[Settings]\r\n    useAudio = 0\r\n", "useAudio", 1, 0},
+      {"tab before the key", "[Settings]\r\n\tuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"tab between key and =", "[Settings]\r\nuseAudio\t= 0\r\n", "useAudio", 1, 1},
+      {"comment line", "[Settings]\r\n;useAudio = 0\r\n", "useAudio", 1, 1},
+      {"comment after spaces", "[Settings]\r\n   ; useAudio = 0\r\n", "useAudio", 1, 1},
+      {"key after a later group", "[Settings]\r\nuseWin = 1\r\n[Other]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 1},
+      {"indented bracket is no header and ends nothing",
+       "[Settings]\r\n  [Other]\r\nuseAudio = 0\r\n", "useAudio", 1, 0},
+      {"indented bracket starts no group", "  [Settings]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"first of two lines wins", "[Settings]\r\nhiScore = 5\r\nhiScore = 6\r\n", "hiScore", 0,
+       5},
+      {"only the first Settings group counts",
+       "[Settings]\r\nhiScore = 5\r\n[Settings]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"group found after other groups", "[A]\r\nuseAudio = 1\r\n[Settings]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 0},
+      {"no Settings group", "[Other]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"text after the header's ]", "[Settings] ; saved by the game\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 0},
+      {"header without ] keeps the CR in its name", "[Settings\r\nuseAudio = 0\r\n", "useAudio",
+       1, 1},
+      {"header without ] and LF only", "[Settings\nuseAudio = 0\n", "useAudio", 1, 0},
+      {"CR after the LF belongs to the line end", "[Settings]\n\ruseAudio = 0\n\r", "useAudio",
+       1, 0},
+      {"key with a CR but no = holds no setting", "[Settings]\r\nuseAudio\r\n", "useAudio", 1,
+       1},
+      {"blank lines", "[Settings]\r\n\r\n\r\nhiScore = 3\r\n", "hiScore", 0, 3},
+      {"negative value", "[Settings]\r\nhiScore = -40\r\n", "hiScore", 0, -40},
+      {"a word reads as 0, not the default", "[Settings]\r\nuseAudio = yes\r\n", "useAudio", 1,
+       0},
+      {"digits up to the first other byte", "[Settings]\r\nhiScore = 12abc 34\r\n", "hiScore",
+       0, 12},
+      {"plus sign", "[Settings]\r\nhiScore = +7\r\n", "hiScore", 0, 7},
+      {"sign apart from its digits", "[Settings]\r\nhiScore = - 7\r\n", "hiScore", 0, 0},
+      {"tab before the number", "[Settings]\r\nhiScore =\t9\r\n", "hiScore", 0, 9},
+      {"largest 32-bit value", "[Settings]\r\nhiScore = 2147483647\r\n", "hiScore", 0, INT_MAX},
+      {"smallest 32-bit value", "[Settings]\r\nhiScore = -2147483648\r\n", "hiScore", 0,
+       INT_MIN},
+      {"one past the largest saturates", "[Settings]\r\nhiScore = 2147483648\r\n", "hiScore", 0,
+       INT_MAX},
+      {"far past the largest saturates", "[Settings]\r\nhiScore = 99999999999999999999\r\n",
+       "hiScore", 0, INT_MAX},
+      {"far past the smallest saturates", "[Settings]\r\nhiScore = -99999999999999999999\r\n",
+       "hiScore", 0, INT_MIN},
+      {"empty key answers no key", "[Settings]\r\n= 5\r\nhiScore = 9\r\n", "hiScore", 0, 9},
+      {"line starting with = after spaces", "[Settings]\r\n   = 5\r\n", "useAudio", 1, 1},
+      {"shorter key in the file is another key", "[Settings]\r\nuse = 0\r\n", "useAudio", 1, 1},
+      {"longer key in the file is another key", "[Settings]\r\nuseAudio2 = 0\r\n", "useAudio", 1,
+       1},
+      {"shorter header is another group", "[Set]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"empty value stops at its line end", "[Settings]\r\nhiScore =\r\n500\r\n", "hiScore", 7,
+       0},
+      {"empty value at LF-only line end", "[Settings]\nhiScore =  \n  500\n", "hiScore", 7, 0},
+      {"zero byte ends the text", "[Settings]\r\n\0useAudio = 0\r\n"s, "useAudio", 1, 1},
+      {"zero byte inside a number", "[Settings]\r\nhiScore = 12\0" "34\r\n"s, "hiScore", 0, 12},
+      {"letters only fold A to Z", "[Settings]\r\nhiScor\xC9 = 4\r\n", "hiScor\xE9", 0, 0},
+      {"empty file", "", "useAudio", 1, 1},
+  };
+  TempDir t;
+  for (const ReadCase& c : cases) {
+    WriteBytes(t.file(), c.text);
+    SettingsStore store(t.dir());
+    ASSERT_EQ(store.OpenSettings(kSettingsFileName), 1) << c.name;
+    store.SelectGroup("Settings");
+    EXPECT_EQ(store.ReadSetting(c.key, c.fallback), c.expected) << c.name;
+  }
+}
+
+TEST(SettingsStoreRead, GroupSearchResultAndPosition) {
+  TempDir t;
+  WriteBytes(t.file(), "useWin = 1\r\n[Other]\r\nuseWin = 2\r\n");
+  SettingsStore store(t.dir());
+  EXPECT_EQ(store.SelectGroup("Settings"), 0) << "nothing open";
+  ASSERT_EQ(store.OpenSettings(kSettingsFileName), 1);
+  // Just opened, the position is the start of the text, before any header.
+  EXPECT_EQ(store.ReadSetting("useWin", 0), 1);
+  EXPECT_EQ(store.SelectGroup("other"), 1);
+  EXPECT_EQ(store.ReadSetting("useWin", 0), 2);
+  EXPECT_EQ(store.ReadSetting("useWin", 0), 2) << "a lookup must not move the position";
+  EXPECT_EQ(store.SelectGroup("Missing"), 0);
+  EXPECT_EQ(store.ReadSetting("useWin", 9), 9) << "a failed search selects no group";
+  EXPECT_EQ(store.SelectGroup(""), 0);
+  store.CloseSettings();
+  EXPECT_EQ(store.ReadSetting("useWin", 9), 9) << "closed";
+}
+
+TEST(SettingsStoreRead, WhatIsNotASettingsFileGivesDefaults) {
+  TempDir t;
+  auto expectDefaults = [&](const char* what) {
+    GameState g;
+    g.useAudio = 7;
+    g.hiScore = 7;
+    ReadSettingsAtStart(g, t.dir());
+    EXPECT_EQ(g.useKeys, 0) << what;
+    EXPECT_EQ(g.useAudio, 1) << what;
+    EXPECT_EQ(g.useWin, 0) << what;
+    EXPECT_EQ(g.hiScore, 0) << what;
+  };
+  expectDefaults("no file");
+
+  std::mt19937 random(12345);
+  std::string garbage(64 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+  for (char& c : garbage) {
+    if (c == '\0' || c == '[') c = 'x';  // keep it long and free of headers
+  }
+  WriteBytes(t.file(), garbage);
+  expectDefaults("binary garbage");
+
+  fs::remove(t.file());
+  fs::create_directory(t.file());
+  SettingsStore store(t.dir());
+  EXPECT_EQ(store.OpenSettings(kSettingsFileName), 0) << "a directory is no settings file";
+  expectDefaults("a directory in its place");
+  fs::remove(t.file());
+
+  // A pipe under that name must neither hang nor be read.
+  ASSERT_EQ(mkfifo(t.file().c_str(), 0600), 0);
+  EXPECT_EQ(store.OpenSettings(kSettingsFileName), 0);
+  expectDefaults("a pipe in its place");
+}
+
+TEST(SettingsStoreRead, OnlyTheFirstMebibyteIsRead) {
+  TempDir t;
+  const std::size_t cap = SettingsStore::kMaxTextBytes;
+  std::string text = "[Settings]\r\nhiScore = 31\r\n";
+  text.resize(cap - 12, ' ');
+  text += "\r\nuseWin=1\r\n";  // ends inside the limit, its LF the last byte read
+  text += "useAudio = 0\r\n";  // past it
+  text.resize(cap + 4096, 'x');
+  WriteBytes(t.file(), text);
+  GameState g;
+  ReadSettingsAtStart(g, t.dir());
+  EXPECT_EQ(g.hiScore, 31);
+  EXPECT_EQ(g.useWin, 1);
+  EXPECT_EQ(g.useAudio, 1) << "a key past the limit must not be read";
+}
+
+TEST(SettingsStoreWrite, WritesTheFiveLinesExactly) {
+  TempDir t;
+  GameState g;
+  g.useKeys = 0;
+  g.useAudio = 1;
+  g.useWin = 0;
+  g.hiScore = 1230;
+  WriteSettingsAtEnd(g, t.dir());
+  const std::string bytes = ReadBytes(t.file());
+  EXPECT_EQ(bytes.size(), 67u);
+  EXPECT_EQ(bytes, kExampleFile);
+  EXPECT_EQ(Entries(t.path()), std::vector<std::string>{kSettingsFileName})
+      << "no temporary may be left behind";
+}
+
+TEST(SettingsStoreWrite, RewritesFromScratchAndReadsBack) {
+  const std::int32_t scores[] = {0, 1, -40, INT_MAX, INT_MIN};
+  TempDir t;
+  WriteBytes(t.file(),
+             "; mine\r\n[Other]\r\nx = 1\r\n[Settings]\r\nhiScore = 5\r\nextra = 3\r\n");
+  for (const std::int32_t score : scores) {
+    GameState out;
+    out.useKeys = 1;
+    out.useAudio = 0;
+    out.useWin = 1;
+    out.hiScore = score;
+    WriteSettingsAtEnd(out, t.dir());
+    GameState in;
+    ReadSettingsAtStart(in, t.dir());
+    EXPECT_EQ(in.useKeys, 1) << score;
+    EXPECT_EQ(in.useAudio, 0) << score;
+    EXPECT_EQ(in.useWin, 1) << score;
+    EXPECT_EQ(in.hiScore, score);
+  }
+  EXPECT_EQ(ReadBytes(t.file()),
+            "[Settings]\r\nuseKeys = 1\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = -2147483648\r\n");
+}
+
+TEST(SettingsStoreWrite, OperationsInWritingMode) {
+  TempDir t;
+  SettingsStore store(t.path().string());  // no trailing '/'
+  ASSERT_EQ(store.CreateSettings("x.ini"), 1);
+  EXPECT_EQ(store.SelectGroup("G"), 1);
+  store.WriteSetting("", 5);  // no key, no line
+  store.WriteSetting("k", -3);
+  EXPECT_EQ(store.ReadSetting("k", 11), 11) << "nothing is read while writing";
+  store.CloseSettings();
+  store.CloseSettings();  // nothing open: nothing happens
+  EXPECT_EQ(ReadBytes(t.path() / "x.ini"), "[G]\r\nk = -3\r\n");
+}
+
+TEST(SettingsStoreWrite, KeepsTheOldFilesPermissions) {
+  TempDir t;
+  WriteBytes(t.file(), kExampleFile);
+  fs::permissions(t.file(), fs::perms::owner_read | fs::perms::owner_write |
+                                fs::perms::group_read);
+  GameState g;
+  WriteSettingsAtEnd(g, t.dir());
+  EXPECT_EQ(fs::status(t.file()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+namespace {
+
+// Writes beyond `bytes` fail with EFBIG for this process, root or not, until destroyed.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+void SaveNewScores(const std::string& dir) {
+  GameState g;
+  g.useWin = 1;
+  g.hiScore = 999999;
+  WriteSettingsAtEnd(g, dir);
+}
+
+}  // namespace
+
+// Every way a save can fail part-way leaves the old file byte for byte and no temporary.
+TEST(SettingsStoreWrite, FailedSaveLeavesOldFileWhole) {
+  TempDir t;
+  const std::string old = kExampleFile + "; a comment the player wrote\r\n";
+
+  {
+    WriteBytes(t.file(), old);
+    FileSizeLimit limit(20);  // the temporary is made, its second line fails
+    SaveNewScores(t.dir());
+  }
+  EXPECT_EQ(ReadBytes(t.file()), old) << "write failing after the temporary was made";
+  EXPECT_EQ(Entries(t.path()), std::vector<std::string>{kSettingsFileName});
+
+  {
+    SettingsStore store(t.dir());
+    ASSERT_EQ(store.CreateSettings(kSettingsFileName), 1);
+    store.SelectGroup("Settings");
+    store.WriteSetting("hiScore", 1);
+  }  // dropped before CloseSettings
+  EXPECT_EQ(ReadBytes(t.file()), old) << "store dropped mid-save";
+  EXPECT_EQ(Entries(t.path()), std::vector<std::string>{kSettingsFileName});
+
+  // A directory under the file's name: the rename over it fails.
+  TempDir d;
+  fs::create_directory(d.file());
+  WriteBytes(d.file() / "inside", "x");
+  SaveNewScores(d.dir());
+  EXPECT_TRUE(fs::is_directory(d.file()));
+  EXPECT_EQ(ReadBytes(d.file() / "inside"), "x");
+  EXPECT_EQ(Entries(d.path()), std::vector<std::string>{kSettingsFileName});
+
+  // The "directory" is an ordinary file: nothing can be created in it.
+  const fs::path notADir = t.path() / "plain";
+  WriteBytes(notADir, "plain");
+  SettingsStore store(notADir.string());
+  EXPECT_EQ(store.CreateSettings(kSettingsFileName), 0);
+  store.WriteSetting("hiScore", 1);  // nothing open: nothing happens
+  store.CloseSettings();
+  EXPECT_EQ(ReadBytes(notADir), "plain");
+}

@@ -11,7 +11,7 @@ constexpr int kWidth = 80, kHeight = 40;
 constexpr int kSub = 4;  // samples per pixel along each axis, for smooth edges
 
 // The hull: a flat ellipse; x and y are in pixel units, pixel (i, j) covering [i, i+1) x [j, j+1).
-constexpr double kHullX = 38.9, kHullY = 21.5, kHullA = 37.1, kHullB = 12.4;
+constexpr double kHullX = 38.6, kHullY = 21.5, kHullA = 36.8, kHullB = 12.4;
 // The dome sits on the hull's top, darker, with pale highlights at its two ends.
 constexpr double kDomeX = 40.0, kDomeY = 10.0, kDomeA = 14.0, kDomeB = 5.0;
 constexpr Rgb kHighlight{96, 123, 102};

@@ -9,7 +9,7 @@ constexpr int kInvaderHitSamples = 6334;
 
 // The explosion: band-limited noise around 500 Hz driven well past full scale.
 constexpr std::uint64_t kExplosionSeed = 0x51AB2E11u;
-constexpr double kExplosionHz = 500.0, kExplosionQ = 0.8;
+constexpr double kExplosionHz = 480.0, kExplosionQ = 1.3;
 constexpr double kExplosionDrive = 9.0;
 constexpr double kClippedUntil = 0.55;
 
@@ -23,13 +23,14 @@ constexpr double kCrunchAttack = 0.040, kCrunchStrongUntil = 0.30;
 std::vector<std::uint8_t> SynthPlayerHit() {
   Prng rng(kExplosionSeed);
   Biquad band = Biquad::BandPass(kExplosionHz, kExplosionQ, kSampleRate);
+  Biquad band2 = Biquad::BandPass(kExplosionHz, kExplosionQ, kSampleRate);
   Biquad rumble = Biquad::LowPass(180.0, 0.7, kSampleRate);
   std::vector<double> x(kPlayerHitSamples);
   const double end = static_cast<double>(kPlayerHitSamples - 1) / kSampleRate;
   for (int n = 0; n < kPlayerHitSamples; ++n) {
     const double t = static_cast<double>(n) / kSampleRate;
     const double white = rng.Signed();
-    const double noise = band(white) + 0.6 * rumble(white);
+    const double noise = 2.0 * band2(band(white)) + 0.5 * rumble(white);
     const double after = std::clamp((t - kClippedUntil) / (end - kClippedUntil), 0.0, 1.0);
     const double fade = std::pow(1.0 - after, 2.5);
     // Clipped while the drive is high; once the fade sets in it stops clipping and dies away.

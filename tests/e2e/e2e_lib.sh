@@ -1,0 +1,127 @@
+# Shared pieces of the end-to-end tests: a private X server with a window manager, a
+# copy of the game in its own folder with a settings file beside it, and waits with
+# deadlines so that a test fails instead of hanging. Sourced, not run.
+
+# Re-runs the calling script inside its own Xvfb unless it already is.
+e2e_in_xvfb() {
+  if [ -z "${QX_E2E_IN_XVFB:-}" ]; then
+    QX_E2E_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+  fi
+}
+
+e2e_fail() {
+  echo "FAIL: $*"
+  if [ -n "${E2E_DIR:-}" ] && [ -s "$E2E_DIR/stderr.log" ]; then
+    echo "--- game stderr ---"
+    cat "$E2E_DIR/stderr.log"
+  fi
+  exit 1
+}
+
+# Everything started here is stopped on exit, by its own process id.
+E2E_PIDS=()
+e2e_any_alive() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
+  return 1
+}
+e2e_cleanup() {
+  local pid i
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A message box does not end on SIGTERM: give everything a moment, then make sure.
+  for i in $(seq 20); do
+    e2e_any_alive || break
+    sleep 0.1
+  done
+  for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+# Full screen and the close box need a window manager under Xvfb.
+e2e_start_wm() {
+  openbox >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 50); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  e2e_fail "window manager did not start"
+}
+
+# e2e_game_dir QUENDRIX useKeys useAudio useWin hiScore: a folder with a copy of the game
+# and its settings file, whose time stamp is set far back so a rewrite shows.
+e2e_game_dir() {
+  E2E_DIR=$(mktemp -d)
+  cp "$1" "$E2E_DIR/quendrix"
+  printf '[Settings]\r\nuseKeys = %s\r\nuseAudio = %s\r\nuseWin = %s\r\nhiScore = %s\r\n' \
+    "$2" "$3" "$4" "$5" >"$E2E_DIR/Quendrix.ini"
+  touch -d '2001-01-01 00:00:00' "$E2E_DIR/Quendrix.ini"
+}
+
+# Starts the game in its folder; its pid is in GAME_PID.
+e2e_start_game() {
+  (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy exec ./quendrix) 2>"$E2E_DIR/stderr.log" &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+}
+
+e2e_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# e2e_wait_exit SECONDS: waits for the game to end; its exit code is in GAME_RC.
+e2e_wait_exit() {
+  local i
+  for i in $(seq $(($1 * 10))); do
+    if ! e2e_running; then
+      wait "$GAME_PID"
+      GAME_RC=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "the game did not end within $1 s"
+}
+
+# e2e_wait_window TITLE WIDTH HEIGHT SECONDS: the id of a visible window of that title and
+# size, in WINDOW_ID.
+e2e_wait_window() {
+  local i id
+  for i in $(seq $(($4 * 10))); do
+    e2e_running || e2e_fail "the game ended while waiting for '$1' ${2}x${3}"
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
+        WINDOW_ID=$id
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no window '$1' of ${2}x${3} within $4 s"
+}
+
+# e2e_wait_message_box SECONDS: the id of the "Error" box in WINDOW_ID. Found through the
+# window manager: SDL titles it in UTF-8, which xdotool's name search does not read.
+e2e_wait_message_box() {
+  local i id
+  for i in $(seq $(($1 * 10))); do
+    e2e_running || e2e_fail "the game ended while waiting for its message box"
+    id=$(wmctrl -l 2>/dev/null | awk '$4 == "Error" && NF == 4 { print $1; exit }')
+    if [ -n "$id" ]; then
+      WINDOW_ID=$((id))
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "no message box within $1 s"
+}
+
+# The options window opens with the focus on Start Game: Space starts the game.
+e2e_answer_options() {
+  e2e_wait_window Quendrix 192 190 10
+  xdotool windowactivate --sync "$WINDOW_ID" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers space
+}
+
+e2e_settings_rewritten() { [ "$E2E_DIR/Quendrix.ini" -nt "$E2E_DIR/quendrix" ]; }

@@ -17,7 +17,7 @@ constexpr const char* kWord = "GAMEOVER";
 // a 16-bit display shows it as black too.
 constexpr int kBlackPixels = 1686;
 constexpr int kKeyDarkPixels = 414;
-constexpr double kScanGapGlow = 0.5;  // how much of the glow shows through a letter's scan lines
+constexpr double kScanGapGlow = 0.32;  // how much of the glow shows through a letter's scan lines
 constexpr Rgb kLetterBright{0, 250, 113}, kLetterLow{0, 250, 101};
 
 struct Glyph {
@@ -97,7 +97,7 @@ Picture DrawGameOverBanner() {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const int i = y * kWidth + x;
-      glow[i] = (150.0 * tight[i] + 110.0 * wide[i] + 14.0) * BorderFade(x, y);
+      glow[i] = (170.0 * tight[i] + 150.0 * wide[i] + 12.0) * BorderFade(x, y);
       if (mask[i] > 0.0) glow[i] *= kScanGapGlow;
     }
 

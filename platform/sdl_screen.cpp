@@ -1,5 +1,7 @@
 #include "platform/sdl_screen.h"
 
+#include <cstring>
+
 #include "platform/back_buffer.h"
 
 namespace {
@@ -30,6 +32,24 @@ bool FindMode(int width, int height, int hz, SDL_DisplayMode& found) {
     any = true;
   }
   return any;
+}
+// True when the renderer draws through OpenGL on a software rasteriser (no GPU: virtual
+// machines, remote desktops, CI). There SDL's own software renderer, writing straight to
+// the window, costs a quarter of the CPU and a tenth of the memory.
+bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -131,6 +151,13 @@ bool SdlScreen::MakeRenderer() {
     // No renderer here can wait for the retrace: the cap paces instead.
     vsync_ = false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ != nullptr && OnSoftwareOpenGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Software presentation never waits for the retrace.
+    vsync_ = false;
   }
   if (renderer_ == nullptr) return false;
   if (fullScreen_ && SDL_RenderSetLogicalSize(renderer_, width_, height_) != 0) return false;

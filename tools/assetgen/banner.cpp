@@ -79,12 +79,10 @@ std::vector<double> Blur(const std::vector<double>& src, double sigma) {
   return out;
 }
 
-// Fades the glow out over the last few pixels before each border; deepest in the corners.
+// Fades the glow out towards each border, deepest in the corners.
 double BorderFade(int x, int y) {
-  const auto side = [](int d) {
-    const double u = std::clamp((d + 0.5) / 7.0, 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-  };
+  constexpr double kReach = 8.0, kCurve = 2.2;
+  const auto side = [](int d) { return std::pow(std::min(1.0, (d + 0.5) / kReach), kCurve); };
   return side(std::min(x, kWidth - 1 - x)) * side(std::min(y, kHeight - 1 - y));
 }
 }  // namespace
@@ -97,7 +95,7 @@ Picture DrawGameOverBanner() {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const int i = y * kWidth + x;
-      glow[i] = (170.0 * tight[i] + 150.0 * wide[i] + 12.0) * BorderFade(x, y);
+      glow[i] = (190.0 * tight[i] + 170.0 * wide[i] + 12.0) * BorderFade(x, y);
       if (mask[i] > 0.0) glow[i] *= kScanGapGlow;
     }
 
@@ -113,15 +111,21 @@ Picture DrawGameOverBanner() {
     }
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return glow[a] < glow[b]; });
+  // The faintest glow goes to black, the next to greens 1 to 3 (which a 16-bit display also
+  // shows black); everything brighter is lifted just enough to join on smoothly.
+  const double darkFrom = glow[order[kBlackPixels]];
+  const double darkTo = glow[order[kBlackPixels + kKeyDarkPixels]];
+  const double lift = std::max(0.0, 4.0 - darkTo);
   for (std::size_t r = 0; r < order.size(); ++r) {
     const int i = order[r];
     Rgb& c = p.at(i % kWidth, i / kWidth);
     if (r < kBlackPixels) {
       c = kBlack;
     } else if (r < kBlackPixels + kKeyDarkPixels) {
-      c = HueGreen(std::clamp(std::round(glow[i]), 1.0, 3.0));
+      const double u = darkTo > darkFrom ? (glow[i] - darkFrom) / (darkTo - darkFrom) : 0.0;
+      c = HueGreen(std::clamp(std::floor(1.0 + 3.0 * u), 1.0, 3.0));
     } else {
-      c = HueGreen(std::clamp(std::round(glow[i]), 4.0, 235.0));
+      c = HueGreen(std::clamp(std::round(glow[i] + lift), 4.0, 235.0));
     }
   }
   return p;

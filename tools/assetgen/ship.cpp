@@ -23,6 +23,8 @@ constexpr double kWindowY = 21.5, kWindowRadius = 4.1;
 constexpr double kWindowX[3][3] = {{25.5, 44.5, 64.0}, {20.5, 39.5, 59.0}, {15.5, 34.5, 54.0}};
 // How many edge pixels are faint enough to vanish on a 16-bit display, frame by frame.
 constexpr int kKeyDarkPixels[3] = {49, 36, 89};
+// How far past the hull's outline its glow reaches; it shimmers a little as the hull spins.
+constexpr double kHullGlow[3] = {0.60, 0.50, 0.60};
 
 double Smooth(double u) {
   u = std::clamp(u, 0.0, 1.0);
@@ -71,29 +73,39 @@ double SampleLight(double x, double y, int frame) {
   const bool inDome = y < kDomeY && EllipseDepth(x, y, kDomeX, kDomeY, kDomeA, kDomeB) > 0.0;
   if (inDome && EllipseDepth(x, y, kHullX, kHullY, kHullA, kHullB) < 1.2) return DomeLight(x, y);
   const double depth = EllipseDepth(x, y, kHullX, kHullY, kHullA, kHullB);
-  if (depth <= -0.6) return 0.0;
+  const double glow = kHullGlow[frame];
+  if (depth <= -glow) return 0.0;
   // A bright rim on the lit edge, a soft glow just outside it.
   const double rim = depth < 1.2 ? 0.12 * (1.0 - depth / 1.2) : 0.0;
-  return (HullLight(x, y, frame) + rim) * Smooth((depth + 0.6) / 1.6);
+  return (HullLight(x, y, frame) + rim) * Smooth((depth + glow) / (1.0 + glow));
 }
 
-// Moves the count of 16-bit-black edge pixels to `target` by nudging the faintest pixels
-// across the threshold, the least visible change there is.
+// Sets the count of edge pixels that a 16-bit display shows as black to `target`: too many,
+// and the brightest of them are lifted just over the threshold; too few, and a faint haze is
+// laid on the black just outside the outline, where the neighbouring edge is brightest.
+// Either way the change is below what the eye can see.
 void FitKeyDark(Picture& p, int target) {
-  std::vector<int> dark, faint;
-  for (int i = 0; i < p.width * p.height; ++i) {
-    const Rgb& c = p.pixels[static_cast<std::size_t>(i)];
-    if (IsKeyDark(c)) dark.push_back(i);
-    else if (c != kBlack && c.r == 0) faint.push_back(i);
-  }
+  std::vector<int> dark, haze;
+  std::vector<int> nearLight(p.pixels.size(), 0);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const int i = y * p.width + x;
+      const Rgb& c = p.pixels[static_cast<std::size_t>(i)];
+      if (IsKeyDark(c)) dark.push_back(i);
+      if (c != kBlack || EllipseDepth(x + 0.5, y + 0.5, kHullX, kHullY, kHullA, kHullB) > 0.0) continue;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        if (p.inside(x + dx, y + dy)) nearLight[i] += p.at(x + dx, y + dy).g;
+      // Only beside the hull's edge and never past the figure's outermost pixels.
+      if (nearLight[i] > 0 && x > 1 && x < 75 && y > 5 && y < 33) haze.push_back(i);
+    }
   const auto green = [&](int i) { return p.pixels[static_cast<std::size_t>(i)].g; };
   if (static_cast<int>(dark.size()) > target) {
     std::stable_sort(dark.begin(), dark.end(), [&](int a, int b) { return green(a) > green(b); });
     for (std::size_t k = 0; k < dark.size() - target; ++k) p.pixels[static_cast<std::size_t>(dark[k])] = HueGreen(4);
   } else {
-    std::stable_sort(faint.begin(), faint.end(), [&](int a, int b) { return green(a) < green(b); });
-    for (std::size_t k = 0; k < target - dark.size() && k < faint.size(); ++k)
-      p.pixels[static_cast<std::size_t>(faint[k])] = HueGreen(3);
+    std::stable_sort(haze.begin(), haze.end(), [&](int a, int b) { return nearLight[a] > nearLight[b]; });
+    for (std::size_t k = 0; k < target - dark.size() && k < haze.size(); ++k)
+      p.pixels[static_cast<std::size_t>(haze[k])] = HueGreen(2);
   }
 }
 }  // namespace

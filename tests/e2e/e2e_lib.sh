@@ -4,6 +4,10 @@
 
 # Re-runs the calling script inside its own Xvfb unless it already is.
 e2e_in_xvfb() {
+  local tool
+  for tool in xvfb-run xdotool wmctrl openbox; do
+    command -v "$tool" >/dev/null || { echo "FAIL: missing tool: $tool"; exit 1; }
+  done
   if [ -z "${QX_E2E_IN_XVFB:-}" ]; then
     QX_E2E_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
   fi

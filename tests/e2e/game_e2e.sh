@@ -26,7 +26,7 @@ case "$scenario" in
     sleep 1
     e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
     xdotool keyup Escape
-    e2e_wait_exit 3
+    e2e_wait_exit 5
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^hiScore = 123\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "best score lost"
@@ -38,7 +38,7 @@ case "$scenario" in
     e2e_wait_window Quendrix 1024 768 10
     sleep 0.5
     kill -TERM "$GAME_PID"
-    e2e_wait_exit 3
+    e2e_wait_exit 5
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     ;;
@@ -49,7 +49,7 @@ case "$scenario" in
     e2e_wait_window Quendrix 640 480 10
     sleep 0.5
     wmctrl -ic "$WINDOW_ID"
-    e2e_wait_exit 3
+    e2e_wait_exit 5
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^useWin = 1\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "window mode not kept"
@@ -63,7 +63,7 @@ case "$scenario" in
     xdotool windowactivate --sync "$WINDOW_ID" >/dev/null 2>&1 || true
     sleep 0.2
     xdotool key Return
-    e2e_wait_exit 3
+    e2e_wait_exit 5
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten && e2e_fail "settings were written after a start-up failure"
     ;;

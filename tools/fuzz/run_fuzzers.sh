@@ -29,8 +29,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   cat "$work/configure.log" >&2
   exit 1
 }
-if ! grep -q '^CMAKE_CXX_COMPILER_ID:.*Clang' "$build/CMakeCache.txt" 2>/dev/null &&
-   ! grep -q 'CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
+if ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
   echo "$build was configured with another compiler; remove it or set QX_FUZZ_BUILD_DIR" >&2
   exit 1
 fi

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# options_window_e2e.sh QUENDRIX_EXECUTABLE
+# Runs a copy of the game under its own Xvfb display with a window manager, as a player
+# would: Space on the options window starts a windowed game, Escape ends it and the
+# settings file beside the copy is rewritten; then a second run closes the options
+# window and the file must stay byte for byte.
+set -euo pipefail
+
+if [ -z "${QX_E2E_DISPLAY_UP:-}" ]; then
+  for tool in xvfb-run Xvfb xdotool wmctrl openbox cmp; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
+  done
+  [ -x "${1:-}" ] || { echo "usage: $0 QUENDRIX_EXECUTABLE"; exit 2; }
+  exe=$(readlink -f "$1")
+  QX_E2E_DISPLAY_UP=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$exe"
+fi
+
+exe=$1
+work=$(mktemp -d)
+wm_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || { echo "FAIL: the window manager did not start"; exit 1; }
+
+game_dir="$work/game"
+mkdir "$game_dir"
+cp "$exe" "$game_dir/quendrix"
+ini="$game_dir/Quendrix.ini"
+
+# Visible windows titled exactly "Quendrix" whose client area is WIDTHxHEIGHT.
+find_window() {
+  local size=$1 tries=$2 w
+  for _ in $(seq "$tries"); do
+    for w in $(xdotool search --onlyvisible --name '^Quendrix$' 2>/dev/null); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 15 s for the game to end; its exit code goes into $rc ("timeout" if none).
+wait_exit() {
+  rc=0
+  for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=
+    rc=timeout
+    return 0
+  fi
+  wait "$game_pid" || rc=$?
+  game_pid=
+}
+
+start_game() {
+  (cd "$work" && exec "$game_dir/quendrix") >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+
+# --- run 1: Space starts a windowed game without sound, Escape ends it ---
+printf '; the first line\n[settings]\nuseWin=1\nuseAudio = 0\nhiScore = 120\n' >"$ini"
+start_game
+if options=$(find_window 192x190 150); then
+  xdotool windowactivate --sync "$options" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool key space
+  if game=$(find_window 640x480 150); then
+    xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
+    sleep 0.5
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
+  else
+    bad "no 640x480 game window after Space"
+  fi
+else
+  bad "no 192x190 options window titled Quendrix"
+fi
+wait_exit
+[ "$rc" = 0 ] || bad "run 1 ended with '$rc'"
+printf '[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = 120\r\n' >"$work/expected.ini"
+cmp "$work/expected.ini" "$ini" || { bad "settings file after run 1"; od -c "$ini" | head -20; }
+[ "$(ls -A "$game_dir" | sort | tr '\n' ' ')" = "Quendrix.ini quendrix " ] ||
+  bad "stray files beside the game: $(ls -A "$game_dir")"
+
+# --- run 2: closing the options window ends the game and leaves the file alone ---
+printf '[Settings]\nhiScore = 77 ; kept as it is\n' >"$ini"
+cp "$ini" "$work/before.ini"
+start_game
+if options=$(find_window 192x190 150); then
+  wmctrl -ic "$options"
+else
+  bad "no options window in run 2"
+fi
+wait_exit
+[ "$rc" = 0 ] || bad "run 2 ended with '$rc'"
+cmp "$work/before.ini" "$ini" || bad "closing the options window changed the settings file"
+
+if [ "$fail" != 0 ]; then
+  echo "--- game output ---"
+  cat "$work/game.log"
+  exit 1
+fi
+echo "options window end to end: ok"

@@ -209,6 +209,11 @@ class SdlDevices final : public Devices {
  private:
   bool VideoUp() {
     if (videoUp_) return true;
+    // Software rendering (the options window, the game without a GPU) draws on a window
+    // surface sent straight to the window system rather than through an OpenGL texture,
+    // which would cost as much as the drawing. SDL decides this once, at the first window
+    // surface, so it is set before any.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp_ = true;
     // Keys are read as keys: no text-input events to fill the queue.

@@ -153,8 +153,9 @@ bool SdlScreen::MakeRenderer() {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ != nullptr && OnSoftwareOpenGl(renderer_)) {
+    // The window surface it draws on goes straight to the window system: the devices
+    // set SDL_HINT_FRAMEBUFFER_ACCELERATION to 0 when video starts.
     SDL_DestroyRenderer(renderer_);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     // Software presentation never waits for the retrace.
     vsync_ = false;

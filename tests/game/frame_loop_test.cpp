@@ -1,0 +1,108 @@
+// How the frame loop ends: Escape on its release, the window's close box in a window,
+// a close request seen by the present in full screen; and a start-up failure that ends
+// the program before any frame with the settings file left alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/frame_loop.h"
+#include "game/game_state.h"
+#include "game/phases.h"
+#include "game/program.h"
+#include "platform/headless_devices.h"
+#include "platform/keyboard.h"
+#include "platform/os_event.h"
+#include "platform/services.h"
+#include "platform/text_painter.h"
+
+namespace {
+
+struct Loop : ::testing::Test {
+  HeadlessDevices devices;
+  NullTextPainter text;
+  Services s{devices, text};
+  GameState g;
+
+  Loop() {
+    s.random.SetMode(Random::Mode::Never);
+    SetFirstValues(g);
+    RegisterAssets(g, s);
+    SetupWave(g, s);
+  }
+
+  // Runs frames until `done` turns 2 or `limit` frames have run; returns the frames run.
+  int RunUntilDone(int limit) {
+    int frames = 0;
+    g.done = 0;
+    while (g.done == 0 && frames < limit) {
+      RunFrame(g, s);
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+TEST_F(Loop, EscapeEndsTheLoopOnItsReleaseAfterThatFrameIsPresented) {
+  devices.SetKey(keys::kEscape, true);
+  EXPECT_EQ(RunUntilDone(50), 50) << "a held Escape must not end the game";
+  devices.SetKey(keys::kEscape, false);
+  EXPECT_EQ(RunUntilDone(50), 1);
+  EXPECT_EQ(g.done, 2);
+  EXPECT_EQ(devices.framesPresented, 51);
+}
+
+TEST_F(Loop, EscapeHeldWhileTheKeyboardIsLostNeverCountsAsARelease) {
+  devices.SetKey(keys::kEscape, true);
+  RunUntilDone(3);
+  devices.SetKeyboardReadable(false);  // the player switched away holding Escape
+  devices.SetKey(keys::kEscape, false);
+  EXPECT_EQ(RunUntilDone(5), 5);
+  devices.SetKeyboardReadable(true);
+  EXPECT_EQ(RunUntilDone(5), 5);
+}
+
+TEST_F(Loop, WindowEventsArePolledOneAFrameOnlyInAWindow) {
+  g.useWin = 1;
+  devices.QueueWindowEvent(kEventOther);
+  devices.QueueWindowEvent(kEventOther);
+  devices.QueueWindowEvent(kEventClose);
+  // Two messages queued before the close delay it by two frames.
+  EXPECT_EQ(RunUntilDone(10), 3);
+
+  g.useWin = 0;
+  devices.QueueWindowEvent(kEventClose);
+  EXPECT_EQ(RunUntilDone(10), 10) << "full screen does not poll window events";
+}
+
+TEST_F(Loop, ACloseRequestSeenByThePresentEndsTheLoopInFullScreen) {
+  EXPECT_EQ(RunUntilDone(4), 4);
+  devices.closeRequested = true;
+  EXPECT_EQ(RunUntilDone(10), 1);
+}
+
+TEST(Program, AStartUpFailureEndsBeforeAnyFrameAndLeavesTheSettingsFileAlone) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qx_program_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string old = "[Settings]\r\nuseKeys = 1\r\nuseWin = 1\r\nhiScore = 77\r\n; mine\r\n";
+  { std::ofstream(dir / "Quendrix.ini", std::ios::binary) << old; }
+
+  HeadlessDevices devices;
+  devices.QueueOsEvent({OsEvent::Type::KeyDown, keys::kSpace});
+  devices.QueueOsEvent({OsEvent::Type::KeyUp, keys::kSpace});  // Start Game has the focus
+  devices.failing = {"StartJoystickInput"};
+  NullTextPainter text;
+  EXPECT_EQ(RunProgram(devices, text, dir.string() + "/"), 0);
+
+  ASSERT_EQ(devices.messages.size(), 1u);
+  EXPECT_EQ(devices.messages[0], "Failed to Initialize Joystick");
+  EXPECT_EQ(devices.framesPresented, 0);
+  std::ifstream in(dir / "Quendrix.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

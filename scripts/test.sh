@@ -13,7 +13,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 -LE 'e2e|bench'
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 -LE 'e2e|bench|install'
 
 if [ -x tools/fuzz/run_fuzzers.sh ]; then
   tools/fuzz/run_fuzzers.sh 30

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
+#include "platform/cp1252.h"
 #include "platform/embedded_fonts.h"
 #include "platform/sdl_devices.h"
 #include "platform/text_painter.h"
@@ -25,41 +26,9 @@ constexpr int kFontPointSize = 13;
 // Enough for the panel's three texts, the prompt and a few stale scores.
 constexpr std::size_t kCacheEntries = 16;
 
-// Code points of Windows-1252 bytes 0x80 to 0x9F. The five bytes the code page leaves
-// undefined map to the C1 control of the same value, as Windows itself converts them.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The renderer takes C strings: a NUL byte ends the text there.
-std::string Cp1252ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + 8);
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == 0) break;
-    if (b >= 0x80 && b <= 0x9F) {
-      AppendUtf8(out, kCp1252High[b - 0x80]);
-    } else {
-      AppendUtf8(out, b);  // the rest of the code page is Latin-1
-    }
-  }
-  return out;
+std::string TextForRenderer(std::string_view bytes) {
+  return Cp1252ToUtf8(bytes.substr(0, bytes.find('\0')));
 }
 
 // A rendered string kept as its glyph pixels: per row, runs of set pixels.
@@ -156,7 +125,7 @@ class SdlTextPainter final : public TextPainter {
   RenderedText Render(std::string_view bytes) const {
     RenderedText text;
     text.bytes = std::string(bytes);
-    const std::string utf8 = Cp1252ToUtf8(bytes);
+    const std::string utf8 = TextForRenderer(bytes);
     if (utf8.empty()) return text;
     int width = 0, height = 0;
     if (TTF_SizeUTF8(font_, utf8.c_str(), &width, &height) == 0) text.advance = width;

@@ -1,3 +1,4 @@
+#include "temp_dir.h"
 #include "startup/options_window.h"
 
 #include <gtest/gtest.h>
@@ -260,37 +261,14 @@ TEST(OptionsWindow, WindowThatCannotBeMadeEndsSilently) {
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-class SettingsDir {
- public:
-  SettingsDir() {
-    std::string pattern = (fs::temp_directory_path() / "qx-options-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-  }
-  ~SettingsDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string dir() const { return path_.string() + "/"; }
-  fs::path file() const { return path_ / kSettingsFileName; }
-
- private:
-  fs::path path_;
-};
 
 }  // namespace
 
 // The whole program on headless devices: closing the options window leaves the file
 // byte for byte; Start Game in window mode and a close of the game window rewrite it.
 TEST(OptionsWindowInProgram, CloseLeavesTheFileAndStartRewritesIt) {
-  SettingsDir s;
+  TempDir s("qx-options");
   const std::string old = "[settings]\nuseAudio=0\nhiScore = 250 ; mine\n";
   std::ofstream(s.file(), std::ios::binary) << old;
   NullTextPainter text;

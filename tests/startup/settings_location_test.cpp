@@ -1,3 +1,4 @@
+#include "temp_dir.h"
 #include "startup/settings_location.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qx-location-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  // With the trailing '/' that ExecutableDirectory and UserDataDirectory give.
-  std::string dir() const { return path_.string() + "/"; }
-
- private:
-  fs::path path_;
-};
 
 std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;

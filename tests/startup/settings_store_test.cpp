@@ -1,3 +1,4 @@
+#include "temp_dir.h"
 #include "startup/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -22,35 +23,8 @@ using namespace std::string_literals;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qx-settings-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string dir() const { return path_.string() + "/"; }
-  fs::path file() const { return path_ / kSettingsFileName; }
 
- private:
-  fs::path path_;
-};
 
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;

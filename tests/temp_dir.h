@@ -1,0 +1,51 @@
+#pragma once
+// A fresh scratch directory under the system's temporary folder, removed with everything
+// in it, and whole-file byte helpers for the tests that read and write settings files.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "startup/settings_file.h"
+
+class TempDir {
+ public:
+  explicit TempDir(const std::string& stem = "qx-test") {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+  }
+  ~TempDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A test may have taken the write permission away.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // With the trailing '/' that ExecutableDirectory and UserDataDirectory give.
+  std::string dir() const { return path_.string() + "/"; }
+  std::filesystem::path file() const { return path_ / kSettingsFileName; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}

@@ -2,15 +2,34 @@
 # copy of the game in its own folder with a settings file beside it, and waits with
 # deadlines so that a test fails instead of hanging. Sourced, not run.
 
-# Re-runs the calling script inside its own Xvfb unless it already is.
+# Deadlines are generous: a loaded machine (a parallel build, other tests) slows every
+# step, and a deadline only decides how long a real failure takes to report.
+E2E_START_SECONDS=30
+
+# Starts a private X server and points DISPLAY at it. The server picks a free display
+# number itself and reports it (-displayfd): choosing one beforehand, as `xvfb-run -a`
+# does, lets two tests started at once, here or in another build tree, pick the same one.
 e2e_in_xvfb() {
-  local tool
-  for tool in xvfb-run xdotool wmctrl openbox; do
+  local tool i
+  for tool in Xvfb xdotool wmctrl openbox; do
     command -v "$tool" >/dev/null || { echo "FAIL: missing tool: $tool"; exit 1; }
   done
-  if [ -z "${QX_E2E_IN_XVFB:-}" ]; then
-    QX_E2E_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-  fi
+  E2E_XDIR=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_XDIR/display" \
+    >"$E2E_XDIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for i in $(seq $((E2E_START_SECONDS * 10))); do
+    if [ -s "$E2E_XDIR/display" ]; then
+      export DISPLAY=":$(head -n1 "$E2E_XDIR/display")"
+      unset XAUTHORITY
+      return 0
+    fi
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "FAIL: Xvfb did not start"
+  cat "$E2E_XDIR/xvfb.log"
+  exit 1
 }
 
 e2e_fail() {
@@ -39,19 +58,28 @@ e2e_cleanup() {
   done
   for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # The X server goes last, once nothing is connected to it.
+  if [ -n "${E2E_XVFB_PID:-}" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+  [ -n "${E2E_XDIR:-}" ] && rm -rf "$E2E_XDIR"
 }
 trap e2e_cleanup EXIT
 
 # Full screen and the close box need a window manager under Xvfb.
 e2e_start_wm() {
-  openbox >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  local i
-  for i in $(seq 50); do
+  openbox >"$E2E_XDIR/openbox.log" 2>&1 &
+  local wm=$! i
+  E2E_PIDS+=("$wm")
+  for i in $(seq $((E2E_START_SECONDS * 10))); do
     wmctrl -m >/dev/null 2>&1 && return 0
+    kill -0 "$wm" 2>/dev/null || break
     sleep 0.1
   done
+  echo "--- openbox output ---"
+  cat "$E2E_XDIR/openbox.log"
   e2e_fail "window manager did not start"
 }
 
@@ -121,11 +149,43 @@ e2e_wait_message_box() {
   e2e_fail "no message box within $1 s"
 }
 
+e2e_window_exists() { xdotool getwindowname "$1" >/dev/null 2>&1; }
+
+# e2e_focus WINDOW: asks the window manager to activate the window and waits until it has
+# the X input focus. Gives up quietly: a key sent too early is retried by the callers
+# that can retry, and fails the test in the others.
+e2e_focus() {
+  local i
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  for i in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    e2e_window_exists "$1" || return 0
+    sleep 0.1
+  done
+}
+
+# e2e_press_until_gone WINDOW KEY WHAT: presses KEY on WINDOW until the window goes away.
+# The window manager may hand a new window the focus only a moment after it shows, and a
+# key sent before that goes elsewhere: so the key is sent again, but only while the
+# window is still there after a wait long enough for a loaded machine to act on it.
+e2e_press_until_gone() {
+  local try i
+  for try in 1 2 3 4 5; do
+    e2e_focus "$1"
+    e2e_window_exists "$1" || return 0
+    xdotool key --clearmodifiers "$2"
+    for i in $(seq 50); do
+      e2e_window_exists "$1" || return 0
+      sleep 0.1
+    done
+  done
+  e2e_fail "$3"
+}
+
 # The options window opens with the focus on Start Game: Space starts the game.
 e2e_answer_options() {
-  e2e_wait_window Quendrix 192 190 10
-  xdotool windowactivate --sync "$WINDOW_ID" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers space
+  e2e_wait_window Quendrix 192 190 "$E2E_START_SECONDS"
+  e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
 }
 
 e2e_settings_rewritten() { [ "$E2E_DIR/Quendrix.ini" -nt "$E2E_DIR/quendrix" ]; }

@@ -19,14 +19,15 @@ case "$scenario" in
     e2e_game_dir "$game" 0 0 0 123
     e2e_start_game
     e2e_answer_options
-    e2e_wait_window Quendrix 1024 768 10
-    xdotool windowactivate --sync "$WINDOW_ID" >/dev/null 2>&1 || true
-    sleep 0.3
+    e2e_wait_window Quendrix 1024 768 "$E2E_START_SECONDS"
+    e2e_focus "$WINDOW_ID"
+    # The game reads the keyboard once a frame, and only once it has seen the focus.
+    sleep 0.5
     xdotool keydown Escape
     sleep 1
     e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
     xdotool keyup Escape
-    e2e_wait_exit 5
+    e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^hiScore = 123\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "best score lost"
@@ -35,10 +36,10 @@ case "$scenario" in
     e2e_game_dir "$game" 0 0 0 0
     e2e_start_game
     e2e_answer_options
-    e2e_wait_window Quendrix 1024 768 10
+    e2e_wait_window Quendrix 1024 768 "$E2E_START_SECONDS"
     sleep 0.5
     kill -TERM "$GAME_PID"
-    e2e_wait_exit 5
+    e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     ;;
@@ -46,10 +47,10 @@ case "$scenario" in
     e2e_game_dir "$game" 0 0 1 0
     e2e_start_game
     e2e_answer_options
-    e2e_wait_window Quendrix 640 480 10
+    e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
     sleep 0.5
     wmctrl -ic "$WINDOW_ID"
-    e2e_wait_exit 5
+    e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^useWin = 1\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "window mode not kept"
@@ -58,12 +59,10 @@ case "$scenario" in
     e2e_game_dir "$game" 1 0 1 0
     e2e_start_game
     e2e_answer_options
-    e2e_wait_message_box 10
+    e2e_wait_message_box "$E2E_START_SECONDS"
     # The box's only button is OK: Return presses it.
-    xdotool windowactivate --sync "$WINDOW_ID" >/dev/null 2>&1 || true
-    sleep 0.2
-    xdotool key Return
-    e2e_wait_exit 5
+    e2e_press_until_gone "$WINDOW_ID" Return "Return did not dismiss the message box"
+    e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten && e2e_fail "settings were written after a start-up failure"
     ;;

@@ -6,23 +6,19 @@
 # window and the file must stay byte for byte.
 set -euo pipefail
 
-if [ -z "${QX_E2E_DISPLAY_UP:-}" ]; then
-  for tool in xvfb-run Xvfb xdotool wmctrl openbox cmp; do
-    command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
-  done
-  [ -x "${1:-}" ] || { echo "usage: $0 QUENDRIX_EXECUTABLE"; exit 2; }
-  exe=$(readlink -f "$1")
-  QX_E2E_DISPLAY_UP=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$exe"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_lib.sh"
+command -v cmp >/dev/null || { echo "missing tool: cmp"; exit 1; }
+[ -x "${1:-}" ] || { echo "usage: $0 QUENDRIX_EXECUTABLE"; exit 2; }
+exe=$(readlink -f "$1")
+e2e_in_xvfb
 
-exe=$1
 work=$(mktemp -d)
-wm_pid=
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   rm -rf "$work"
+  e2e_cleanup
 }
 trap cleanup EXIT
 fail=0
@@ -31,10 +27,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || { echo "FAIL: the window manager did not start"; exit 1; }
+e2e_start_wm
 
 game_dir="$work/game"
 mkdir "$game_dir"
@@ -82,12 +75,11 @@ start_game() {
 # --- run 1: Space starts a windowed game without sound, Escape ends it ---
 printf '; the first line\n[settings]\nuseWin=1\nuseAudio = 0\nhiScore = 120\n' >"$ini"
 start_game
-if options=$(find_window 192x190 150); then
-  xdotool windowactivate --sync "$options" >/dev/null 2>&1 || true
-  sleep 0.3
-  xdotool key space
-  if game=$(find_window 640x480 150); then
-    xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
+if options=$(find_window 192x190 300); then
+  e2e_press_until_gone "$options" space "Space on the options window did not start the game"
+  if game=$(find_window 640x480 300); then
+    e2e_focus "$game"
+    # The game reads the keyboard once a frame, and only once it has seen the focus.
     sleep 0.5
     xdotool keydown Escape
     sleep 0.2
@@ -109,7 +101,7 @@ cmp "$work/expected.ini" "$ini" || { bad "settings file after run 1"; od -c "$in
 printf '[Settings]\nhiScore = 77 ; kept as it is\n' >"$ini"
 cp "$ini" "$work/before.ini"
 start_game
-if options=$(find_window 192x190 150); then
+if options=$(find_window 192x190 300); then
   wmctrl -ic "$options"
 else
   bad "no options window in run 2"

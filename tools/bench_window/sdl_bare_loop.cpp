@@ -1,0 +1,151 @@
+// A bare SDL2 loop: one 640x480 window, one ARGB8888 streaming texture with a few pixels
+// changed each frame, uploaded and presented every frame at 76 frames a second, for N
+// seconds. The floor that the game in a window is measured against.
+//
+// The renderer is chosen the way SDL lets any program's user choose it, by environment:
+// nothing set gives SDL's default (OpenGL first); SDL_RENDER_DRIVER=software gives the
+// software renderer; SDL_FRAMEBUFFER_ACCELERATION=0 beside it makes that renderer's window
+// surface go straight to the window system instead of through an OpenGL texture.
+//
+// BENCH_GL_THEN_SOFTWARE=1 copies the game's way of choosing: create the default renderer,
+// throw it away and create the software one on the same window (OpenGL stays loaded).
+//
+// Usage: bench-bare-sdl-loop [seconds]   (default 10)
+// Prints one line: renderer, frames, the time to the first present, and the CPU and
+// resident memory of the steady part (after the first second).
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// The game caps at 75 and waits out more than 1/(75 + 1) s a frame.
+constexpr int kFramesPerSecond = 76;
+// Same as the game's pacer: sleep to half a millisecond before the deadline, then spin.
+constexpr std::int64_t kSpinMarginNs = 500'000;
+// Pixels changed each frame: enough that nothing could skip an unchanged upload.
+constexpr int kChangedPixels = 64;
+// Start-up (library loading, first present) is left out of the steady figures.
+constexpr double kSteadyFromSeconds = 1.0;
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Resident set now, in kB (VmRSS from /proc/self/status).
+long ResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  }
+  std::fclose(f);
+  return kb;
+}
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "bench-bare-sdl-loop: %s: %s\n", what, SDL_GetError());
+  SDL_Quit();
+  return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+    return 2;
+  }
+  const std::int64_t startNs = NowNs();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL_Init");
+  SDL_Window* window = SDL_CreateWindow("bench-bare-sdl-loop", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  if (window == nullptr) return Fail("SDL_CreateWindow");
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && EnvSet("BENCH_GL_THEN_SOFTWARE")) {
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) return Fail("SDL_CreateRenderer");
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (texture == nullptr) return Fail("SDL_CreateTexture");
+
+  std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
+  const std::int64_t intervalNs = 1'000'000'000 / kFramesPerSecond;
+  const std::int64_t endNs = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
+  std::int64_t lastNs = NowNs();
+  std::int64_t firstPresentNs = 0;
+  std::int64_t steadyStartNs = 0;
+  double steadyStartCpu = 0;
+  long frames = 0;
+  bool quit = false;
+  while (!quit && lastNs < endNs) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      if (e.type == SDL_QUIT) quit = true;
+    }
+    for (int i = 0; i < kChangedPixels; ++i) {
+      const std::size_t at = (static_cast<std::size_t>(frames) * 7919 + i * 104729) % pixels.size();
+      pixels[at] = 0xFF000000u | static_cast<Uint32>(frames * 2654435761u >> 8);
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    ++frames;
+    if (firstPresentNs == 0) firstPresentNs = NowNs();
+
+    const std::int64_t deadline = lastNs + intervalNs;
+    if (deadline - NowNs() > kSpinMarginNs)
+      std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(deadline - kSpinMarginNs)));
+    std::int64_t now;
+    do {
+      now = NowNs();
+    } while (now <= deadline);
+    lastNs = now;
+
+    if (steadyStartNs == 0 && now - startNs >= static_cast<std::int64_t>(kSteadyFromSeconds * 1e9)) {
+      steadyStartNs = now;
+      steadyStartCpu = ProcessCpuSeconds();
+    }
+  }
+  const std::int64_t stopNs = NowNs();
+  const double steadyCpu =
+      steadyStartNs != 0 ? (ProcessCpuSeconds() - steadyStartCpu) / ((stopNs - steadyStartNs) / 1e9) : 0;
+  std::printf("renderer=%s frames=%ld fps=%.1f first_present_ms=%.0f steady_cpu=%.1f%% rss_kb=%ld\n",
+              info.name != nullptr ? info.name : "?", frames,
+              frames / ((stopNs - startNs) / 1e9), (firstPresentNs - startNs) / 1e6,
+              100.0 * steadyCpu, ResidentKb());
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

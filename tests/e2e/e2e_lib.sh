@@ -15,15 +15,20 @@ e2e_in_xvfb() {
     command -v "$tool" >/dev/null || { echo "FAIL: missing tool: $tool"; exit 1; }
   done
   E2E_XDIR=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_XDIR/display" \
+  unset DISPLAY
+  # -noreset: the tools here connect and leave all the time, and each time the last
+  # client left the server would reset itself.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_XDIR/display" \
     >"$E2E_XDIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
+  # The number comes a moment before the server takes connections: on a loaded machine
+  # a client that tried at once was turned away. So wait until one gets in.
   for i in $(seq $((E2E_START_SECONDS * 10))); do
-    if [ -s "$E2E_XDIR/display" ]; then
+    if [ -z "${DISPLAY:-}" ] && grep -q '^[0-9][0-9]*$' "$E2E_XDIR/display"; then
       export DISPLAY=":$(head -n1 "$E2E_XDIR/display")"
       unset XAUTHORITY
-      return 0
     fi
+    [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
@@ -69,14 +74,19 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # Full screen and the close box need a window manager under Xvfb.
+# One that gives up at start (it found no display) is started again.
 e2e_start_wm() {
-  openbox >"$E2E_XDIR/openbox.log" 2>&1 &
-  local wm=$! i
-  E2E_PIDS+=("$wm")
-  for i in $(seq $((E2E_START_SECONDS * 10))); do
-    wmctrl -m >/dev/null 2>&1 && return 0
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
+  local wm try i
+  for try in 1 2 3; do
+    openbox >>"$E2E_XDIR/openbox.log" 2>&1 &
+    wm=$!
+    E2E_PIDS+=("$wm")
+    for i in $(seq $((E2E_START_SECONDS * 10))); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$wm" 2>/dev/null && break
   done
   echo "--- openbox output ---"
   cat "$E2E_XDIR/openbox.log"

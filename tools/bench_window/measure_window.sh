@@ -98,7 +98,7 @@ sample() {
   c1=$(cpu_ticks "$pid")
   [ -n "$xserver" ] && x1=$(cpu_ticks "$xserver")
   if [ -z "$c0" ] || [ -z "$c1" ]; then
-    echo "- - - -" >"$work/$name.sample"
+    echo "- - - - -" >"$work/$name.sample"
     return
   fi
   share() {
@@ -106,7 +106,10 @@ sample() {
       'BEGIN { printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
   }
   [ -n "${x0:-}" ] && [ -n "${x1:-}" ] && xcpu=$(share "$x0" "$x1")
-  echo "$(share "$c0" "$c1") $(status_kb "$pid" VmRSS) $(status_kb "$pid" Threads) $xcpu" \
+  # Whether OpenGL (libGL, a Mesa driver, LLVM) is mapped, whatever renderer is drawing.
+  local gl=no-GL
+  grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$pid/maps" 2>/dev/null && gl=GL
+  echo "$(share "$c0" "$c1") $(status_kb "$pid" VmRSS) $(status_kb "$pid" Threads) $xcpu $gl" \
     >"$work/$name.sample"
   [ -n "$keep" ] && memory_map "$pid" >"$keep/$name.txt"
 }
@@ -245,12 +248,12 @@ row() {
     printf '%-18s failed: %s\n' "$n" "$(tail -n1 "$work/$n.err" 2>/dev/null)"
     return
   fi
-  read -r cpu rss thr xcpu <"$work/$n.sample"
+  read -r cpu rss thr xcpu gl <"$work/$n.sample"
   printf '%-18s %8s %8s %8s %9s %9s %9s %7s  %s\n' "$n" \
     "$(awk -v u="$u" -v s="$s" -v e="$e" 'BEGIN { printf "%.1f", 100 * (u + s) / e }')" \
     "$cpu" "$xcpu" "$e" "$(awk -v m="$m" 'BEGIN { printf "%.1f", m / 1024 }')" \
     "$(awk -v m="$rss" 'BEGIN { if (m == "-") print "-"; else printf "%.1f", m / 1024 }')" \
-    "$thr" "$(sed -n 's/.*renderer=\([^ ]*\).*first_present_ms=\([0-9]*\).*/\1, first present \2 ms/p' "$work/$n.out")"
+    "$thr" "$gl mapped$(sed -n 's/.*renderer=\([^ ]*\) window_format=SDL_PIXELFORMAT_\([^ ]*\).*first_present_ms=\([0-9]*\).*/; \1 on \2, first present \3 ms/p' "$work/$n.out")"
   # Columns: name, cpu life, cpu steady, peak MB, steady MB, X cpu steady, both together.
   awk -v n="$1" -v u="$u" -v s="$s" -v e="$e" -v c="$cpu" -v m="$m" -v r="$rss" -v x="$xcpu" \
     'BEGIN { printf "%s %.2f %s %.2f %s %s %s\n", n, 100 * (u + s) / e, c, m / 1024,
@@ -287,6 +290,8 @@ for c in "${cases[@]}"; do
 done
 echo
 echo "game / bare (medians); goals: CPU <= 1.5x, memory <= 2x"
+echo "(like for like: the bare variant drawing the way the game ends up drawing; the game in a"
+echo " window ends on SDL's software renderer with its surface sent straight to X, as bare-sw-fb0)"
 printf '%-16s %10s %10s %10s %10s %10s\n' "against" "cpu life" "cpu steady" "peak mem" "steady mem" "cpu+X stdy"
 for c in "${cases[@]}"; do
   [ "$c" = game ] && continue

@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
   const std::int64_t stopNs = NowNs();
   const double steadyCpu =
       steadyStartNs != 0 ? (ProcessCpuSeconds() - steadyStartCpu) / ((stopNs - steadyStartNs) / 1e9) : 0;
-  std::printf("renderer=%s frames=%ld fps=%.1f first_present_ms=%.0f steady_cpu=%.1f%% rss_kb=%ld\n",
-              info.name != nullptr ? info.name : "?", frames,
+  // The window's own pixel format: what a software renderer's picture is blitted into.
+  std::printf("renderer=%s window_format=%s frames=%ld fps=%.1f first_present_ms=%.0f steady_cpu=%.1f%% rss_kb=%ld\n",
+              info.name != nullptr ? info.name : "?",
+              SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(window)), frames,
               frames / ((stopNs - startNs) / 1e9), (firstPresentNs - startNs) / 1e6,
               100.0 * steadyCpu, ResidentKb());
   SDL_DestroyTexture(texture);

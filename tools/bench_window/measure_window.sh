@@ -14,6 +14,11 @@
 # steady part only (from 2 s into the picture for 5 s), to leave start-up out.
 # --keep DIR keeps each program's memory map summary (smaps_rollup, libraries by
 # resident size) taken during the steady part.
+#
+# Columns: cpu%life = (user + sys) / elapsed from /usr/bin/time; cpu%stdy = the steady
+# sample; X%stdy = the X server over the same 5 s (it does the last copy of a software
+# frame); peak_MB = /usr/bin/time's maximum resident set; stdy_MB = resident set at the end
+# of the steady sample; notes = whether OpenGL is mapped, and the bare loop's own report.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

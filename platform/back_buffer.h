@@ -1,6 +1,32 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+// Allocates 64 bytes past what operator new returns. A buffer this large comes straight
+// from mmap at the same offset in its page as the display's own texture buffer, and
+// copying between two buffers at equal page offsets stalls on 4K aliasing: shifting one
+// of them by a cache line makes the per-frame upload markedly cheaper.
+template <typename T>
+struct PageOffsetAllocator {
+  using value_type = T;
+  static constexpr std::size_t kShift = 64;
+
+  PageOffsetAllocator() = default;
+  template <typename U>
+  PageOffsetAllocator(const PageOffsetAllocator<U>&) {}
+
+  T* allocate(std::size_t n) {
+    auto* raw = static_cast<std::byte*>(::operator new(n * sizeof(T) + kShift));
+    return reinterpret_cast<T*>(raw + kShift);
+  }
+  void deallocate(T* p, std::size_t) {
+    ::operator delete(reinterpret_cast<std::byte*>(p) - kShift);
+  }
+  template <typename U>
+  bool operator==(const PageOffsetAllocator<U>&) const { return true; }
+};
 
 // The 640x480 software screen the game draws on, in the display's pixel format:
 // depth 16 is RGB565, depth 32 is XRGB8888 (bytes B, G, R, 0 in memory).
@@ -13,7 +39,7 @@ struct BackBuffer {
   int pitch = kWidth * 2;
   // False while a full-screen display is in the background: sprite drawing draws nothing.
   bool active = true;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t, PageOffsetAllocator<std::uint8_t>> pixels;
 
   BackBuffer() { Reset(16); }
   explicit BackBuffer(int displayDepth) { Reset(displayDepth); }

@@ -13,14 +13,12 @@
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_os_event.h"
 #include "platform/sdl_screen.h"
+#include "platform/sdl_x11_errors.h"
 
 namespace {
 // A full-screen display whose refresh is too slow to wait for gets this cap even when
 // start-up sets none: the frame is the game's clock.
 constexpr int kFallbackFrameRate = 75;
-// How long an event-driven window sleeps between looks at the queue: short enough that
-// a key or click answers at once, long enough to cost nothing while it waits.
-constexpr Uint32 kIdlePollMs = 5;
 
 struct AppWindow {
   SDL_Window* window = nullptr;
@@ -114,22 +112,12 @@ class SdlDevices final : public Devices {
     windows_.erase(it);
   }
 
-  // Polls rather than calling SDL_WaitEvent. On X11, SDL_WaitEvent wakes itself by sending
-  // a message to the window it waits on through a second X connection of its own. The
-  // server may take that message only after our DestroyWindow on the main connection has
-  // gone through: the answer is a BadWindow that nobody reads until SDL_Quit closes that
-  // connection, where Xlib's default error handler ends the program with exit code 1.
-  // The options window is destroyed straight after the event that ends its wait.
   OsEvent WaitOsEvent() override {
     SDL_Event e;
-    for (;;) {
-      // With no event queue at all nothing will ever come: read that as a close request
-      // rather than waiting forever.
-      if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0)
-        return OsEvent{OsEvent::Type::CloseRequest};
-      if (SDL_PollEvent(&e) != 0) break;
-      SDL_Delay(kIdlePollMs);
-    }
+    // With no event queue, or a wait that fails, nothing will ever come: read that as a
+    // close request rather than waiting forever. The wait itself costs no CPU.
+    if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0 || SDL_WaitEvent(&e) == 0)
+      return OsEvent{OsEvent::Type::CloseRequest};
     HandleRenderReset(e);
     return TranslateSdlEvent(e);
   }
@@ -230,6 +218,7 @@ class SdlDevices final : public Devices {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp_ = true;
+    IgnoreStrayWakeupErrors();
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
     return true;

@@ -4,7 +4,7 @@
 # install line and fails.
 set -eu
 what=${1:-run}
-pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libpng-dev"
+pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libpng-dev"
 if [ "$what" = test ]; then
   pkgs="$pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils

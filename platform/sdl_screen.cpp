@@ -146,6 +146,13 @@ bool SdlScreen::Active() const {
 bool SdlScreen::MakeRenderer() {
   // Crisp pixels when full screen scales the picture; must be set before the texture.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!fullScreen_) {
+    // A one-to-one window gains nothing from a GPU: the software renderer copies the
+    // frame straight to the window system, and OpenGL never gets loaded (on machines
+    // without a GPU its software rasteriser alone costs some 70 MB).
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return renderer_ != nullptr;
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (renderer_ == nullptr && vsync_) {
     // No renderer here can wait for the retrace: the cap paces instead.

@@ -1,10 +1,11 @@
 #include "contact_sheet.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
+
+#include "tools/png_file/png_file.h"
 
 namespace {
 constexpr int kMargin = 16;
@@ -20,26 +21,6 @@ struct Canvas {
   }
 };
 
-bool WritePng(const std::string& path, const Canvas& c) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, c.width, c.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < c.height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&c.px[static_cast<std::size_t>(y) * c.width]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
 }  // namespace
 
 bool WriteContactSheet(const std::string& path, const std::vector<SheetEntry>& entries) {
@@ -69,5 +50,10 @@ bool WriteContactSheet(const std::string& path, const std::vector<SheetEntry>& e
       for (int px = 0; px < p.width; ++px) c.Fill(x + 1 + px * e.scale, y + 1 + py * e.scale, e.scale, e.scale, p.at(px, py));
     x += p.width * e.scale + 2 + kMargin;
   }
-  return WritePng(path, c);
+  std::string error;
+  if (!WritePngFile(path, c.width, c.height, 3, reinterpret_cast<const std::uint8_t*>(c.px.data()), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  return true;
 }

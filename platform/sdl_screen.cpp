@@ -89,6 +89,12 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz,
   fullScreen_ = true;
   SDL_DisplayMode mode{};
   const bool realMode = FindMode(width, height, refreshHz, mode);
+  if (!realMode && refreshHz != 0 && FindMode(width, height, 0, mode)) {
+    // The display has this size, only not at the rate asked for: the attempt fails, so
+    // that the next one, at the default rate, takes the real mode rather than scaling.
+    Close();
+    return false;
+  }
   int modeHz = mode.refresh_rate;
   if (realMode) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

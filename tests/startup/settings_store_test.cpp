@@ -113,6 +113,37 @@ TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
       {"zero byte inside a number", "[Settings]\r\nhiScore = 12\0" "34\r\n"s, "hiScore", 0, 12},
       {"letters only fold A to Z", "[Settings]\r\nhiScor\xC9 = 4\r\n", "hiScor\xE9", 0, 0},
       {"empty file", "", "useAudio", 1, 1},
+      // Where a header's name really ends, line ends folded or kept, values that are not
+      // quite numbers.
+      // A "]" on a later line does not close the header: the name stops at the LF.
+      {"] only on a later line", "[Settings\nx]\nuseAudio = 0\n", "useAudio", 1, 0},
+      {"] only on a later line, CR LF", "[Settings\r\nx]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"first ] of the line ends the name", "[Sett]ings]\r\nuseAudio = 0\r\n", "useAudio", 1, 1},
+      {"header that is the last line", "useAudio = 0\r\n[Settings]", "useAudio", 1, 1},
+      {"header at the text's end without ]", "useAudio = 0\r\n[Settings", "useAudio", 1, 1},
+      {"empty header is never a group", "[]\r\nuseAudio = 0\r\n[Settings]\r\n", "useAudio", 1, 1},
+      {"header ends at LF, a CR after it folded", "[Settings]\n\r[Other]\n\ruseAudio = 0\n",
+       "useAudio", 1, 1},
+      {"CR right after a CR LF is folded too", "[Settings]\r\n\r[Other]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 1},
+      {"a text opening with CR has no header first", "\r[Settings]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 1},
+      {"CR inside the key run", "[Settings]\r\nuseAudio\r= 0\r\n", "useAudio", 1, 1},
+      {"key line with no = before the end", "[Settings]\r\nuseAudio", "useAudio", 1, 1},
+      {"nothing after = at the text's end", "[Settings]\r\nuseAudio =", "useAudio", 1, 0},
+      {"second = is no number", "[Settings]\r\nhiScore == 5\r\n", "hiScore", 9, 0},
+      {"vertical tab and form feed are white space", "[Settings]\r\nhiScore =\v\f 7\r\n",
+       "hiScore", 0, 7},
+      {"CR before the number is white space", "[Settings]\r\nhiScore = \r7\r\n", "hiScore", 0,
+       7},
+      {"two signs", "[Settings]\r\nhiScore = +-5\r\n", "hiScore", 9, 0},
+      {"hex is not read", "[Settings]\r\nhiScore = 0x10\r\n", "hiScore", 9, 0},
+      {"leading zeros", "[Settings]\r\nhiScore = 007\r\n", "hiScore", 0, 7},
+      {"comment with a bracket after spaces", "[Settings]\r\n  ;[Other]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 0},
+      {"key equal to the group's name", "[useAudio]\r\n[Settings]\r\nuseAudio = 0\r\n",
+       "useAudio", 1, 0},
+      {"zero byte inside the header", "[Sett\0ings]\r\nuseAudio = 0\r\n"s, "useAudio", 1, 1},
   };
   TempDir t;
   for (const ReadCase& c : cases) {

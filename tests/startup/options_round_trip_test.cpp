@@ -38,7 +38,7 @@ using K = ControlSet::Kind;
 
 }  // namespace
 
-TEST(OptionsWindowReview, ControlsInCreationOrderWithTheirPlacesAndGroups) {
+TEST(OptionsRoundTrip, ControlsInCreationOrderWithTheirPlacesAndGroups) {
   ShownDevices d;
   d.QueueOsEvent(OsEvent{OsEvent::Type::CloseRequest});
   GameState g;
@@ -81,7 +81,7 @@ TEST(OptionsWindowReview, ControlsInCreationOrderWithTheirPlacesAndGroups) {
 
 // Setting one radio button from the file leaves its partner as it was: exactly one shows
 // checked only because the window sets just one of them.
-TEST(OptionsWindowReview, SetCheckedTouchesOneRadioButtonOnly) {
+TEST(OptionsRoundTrip, SetCheckedTouchesOneRadioButtonOnly) {
   ControlSet c;
   c.BeginControls(1);
   c.AddRadioButton(5, 0, 0, 10, 10, "Keyboard");
@@ -99,7 +99,7 @@ TEST(OptionsWindowReview, SetCheckedTouchesOneRadioButtonOnly) {
 
 // Odd values in the file show as checked boxes, the window hands back 0 or 1, start-up
 // follows the choice (joystick, no sound, a window), and Escape writes the 0/1 back.
-TEST(OptionsWindowReview, FileThroughWindowAndStartUpBackToFile) {
+TEST(OptionsRoundTrip, FileThroughWindowAndStartUpBackToFile) {
   TempDir t("qx-review");
   WriteBytes(t.file(), "[Settings]\nuseKeys = 3\nuseAudio = 0\nuseWin = -9\nhiScore = 12\n");
   NullTextPainter text;

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-// DirectInput codes of the keys the controls answer to.
-constexpr int kKeyTab = 0x0F;
-constexpr int kKeySpace = 0x39;
-}  // namespace
+#include "platform/keyboard.h"
 
 WindowHandle ControlSet::BeginControls(WindowHandle window) {
   window_ = window;
@@ -141,17 +137,17 @@ int ControlSet::HandleEvent(const OsEvent& e) {
     case T::CloseRequest:
       return kEventClose;
     case T::KeyDown:
-      if (e.key == kKeyTab) {
+      if (e.key == keys::kTab) {
         spaceHeldOn_ = 0;  // moving away lets go of a button held by Space
         MoveFocus(e.shift);
-      } else if (e.key == kKeySpace && spaceHeldOn_ == 0 && mouseHeldOn_ == 0) {
+      } else if (e.key == keys::kSpace && spaceHeldOn_ == 0 && mouseHeldOn_ == 0) {
         // Repeats while held change nothing; the click comes with the release.
         const Control* c = Find(focus_);
         if (c != nullptr && c->enabled && c->kind != Kind::GroupBox) spaceHeldOn_ = focus_;
       }
       return kEventOther;
     case T::KeyUp:
-      if (e.key == kKeySpace && spaceHeldOn_ != 0) {
+      if (e.key == keys::kSpace && spaceHeldOn_ != 0) {
         Control* c = Find(std::exchange(spaceHeldOn_, 0));
         if (c != nullptr && c->number == focus_) return Click(*c);
       }

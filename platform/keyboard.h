@@ -9,6 +9,12 @@ inline constexpr int kS = 0x1F;
 inline constexpr int kSpace = 0x39;
 inline constexpr int kLeft = 0xCB;
 inline constexpr int kRight = 0xCD;
+// Read only by the options window's controls.
+inline constexpr int kTab = 0x0F;
+inline constexpr int kReturn = 0x1C;
+inline constexpr int kUp = 0xC8;
+inline constexpr int kDown = 0xD0;
+inline constexpr int kKeypadEnter = 0x9C;
 }  // namespace keys
 
 // The once-a-frame snapshot of all 256 keys and the seen-down marks of KeyJustReleased.

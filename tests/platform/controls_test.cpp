@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kTab = 0x0F;
-constexpr int kSpace = 0x39;
-constexpr int kReturn = 0x1C;
-constexpr int kEscape = 0x01;
-constexpr int kLeft = 0xCB;
-constexpr int kRight = 0xCD;
-constexpr int kUp = 0xC8;
-constexpr int kDown = 0xD0;
-constexpr int kKeypadEnter = 0x9C;
+using namespace keys;  // DirectInput codes of the keys the tests press
 
 OsEvent Key(OsEvent::Type type, int key, bool shift = false) {
   OsEvent e;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,7 @@
 
 namespace {
 
-constexpr int kSpace = 0x39;
-constexpr int kEscape = 0x01;
+using namespace keys;  // DirectInput codes of the keys the tests press
 
 class ShownDevices : public HeadlessDevices {
  public:

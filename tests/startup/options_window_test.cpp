@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,14 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTab = 0x0F;
-constexpr int kSpace = 0x39;
-constexpr int kReturn = 0x1C;
-constexpr int kEscape = 0x01;
-constexpr int kLeft = 0xCB;
-constexpr int kRight = 0xCD;
-constexpr int kUp = 0xC8;
-constexpr int kDown = 0xD0;
+using namespace keys;  // DirectInput codes of the keys the tests press
 
 constexpr int kAudio = 2;
 constexpr int kWindowMode = 4;

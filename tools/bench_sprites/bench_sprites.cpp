@@ -81,17 +81,22 @@ BENCHMARK(BM_BannerOpaque)->Arg(16)->Arg(32);
 BENCHMARK(BM_BannerKeyed)->Arg(16)->Arg(32);
 
 // One frame's sprite work: clear, ship, 50 invaders, 30 bombs, cannon and shot.
+// A busy frame's sprites: the ship, a full formation, 30 bombs, the cannon and a shot.
+void DrawBusyScene(Scene& scene) {
+  scene.store.DrawSpriteKeyed(kShip, 300, 20);
+  for (int row = 0; row < 5; ++row) {
+    for (int col = 0; col < 10; ++col) scene.store.DrawSpriteOpaque(kInvader, 20 + col * 60, 80 + row * 50);
+  }
+  for (int b = 0; b < 30; ++b) scene.store.DrawSpriteKeyed(kBomb, 15 + b * 20, 100 + (b * 37) % 350);
+  scene.store.DrawSpriteOpaque(kCannon, 300, 420);
+  scene.store.DrawSpriteOpaque(kShot, 329, 300);
+}
+
 void BM_FullFrame(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     scene.screen.Fill(0);
-    scene.store.DrawSpriteKeyed(kShip, 300, 20);
-    for (int row = 0; row < 5; ++row) {
-      for (int col = 0; col < 10; ++col) scene.store.DrawSpriteOpaque(kInvader, 20 + col * 60, 80 + row * 50);
-    }
-    for (int b = 0; b < 30; ++b) scene.store.DrawSpriteKeyed(kBomb, 15 + b * 20, 100 + (b * 37) % 350);
-    scene.store.DrawSpriteOpaque(kCannon, 300, 420);
-    scene.store.DrawSpriteOpaque(kShot, 329, 300);
+    DrawBusyScene(scene);
     benchmark::ClobberMemory();
   }
 }
@@ -101,13 +106,7 @@ BENCHMARK(BM_FullFrame)->Arg(16)->Arg(32);
 void BM_FullFrameSpritesOnly(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    scene.store.DrawSpriteKeyed(kShip, 300, 20);
-    for (int row = 0; row < 5; ++row) {
-      for (int col = 0; col < 10; ++col) scene.store.DrawSpriteOpaque(kInvader, 20 + col * 60, 80 + row * 50);
-    }
-    for (int b = 0; b < 30; ++b) scene.store.DrawSpriteKeyed(kBomb, 15 + b * 20, 100 + (b * 37) % 350);
-    scene.store.DrawSpriteOpaque(kCannon, 300, 420);
-    scene.store.DrawSpriteOpaque(kShot, 329, 300);
+    DrawBusyScene(scene);
     benchmark::ClobberMemory();
   }
 }

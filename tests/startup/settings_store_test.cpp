@@ -155,6 +155,24 @@ TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
   }
 }
 
+// A header found as the last line of the text answers 1, and every key then gives its
+// default; a header that is not found answers 0.
+TEST(SettingsStoreRead, GroupResultForHeadersAtTheEnd) {
+  TempDir t;
+  const struct {
+    const char* text;
+    int found;
+  } cases[] = {{"[Settings]", 1}, {"[Settings", 1}, {"[Settings\r", 0}, {"[settings]\n\r", 1},
+               {" [Settings]", 0}, {"x\n[SETTINGS]", 1}};
+  for (const auto& c : cases) {
+    WriteBytes(t.file(), c.text);
+    SettingsStore store(t.dir());
+    ASSERT_EQ(store.OpenSettings(kSettingsFileName), 1) << c.text;
+    EXPECT_EQ(store.SelectGroup("Settings"), c.found) << c.text;
+    EXPECT_EQ(store.ReadSetting("hiScore", 42), 42) << c.text;
+  }
+}
+
 TEST(SettingsStoreRead, GroupSearchResultAndPosition) {
   TempDir t;
   WriteBytes(t.file(), "useWin = 1\r\n[Other]\r\nuseWin = 2\r\n");

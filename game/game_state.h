@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/devices.h"
 #include "platform/record_list.h"
+#include "platform/window_handle.h"
 
 struct Invader {
   std::int32_t x = 0;

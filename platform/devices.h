@@ -4,6 +4,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/os_event.h"
+#include "platform/window_handle.h"
 
 struct BackBuffer;
 class SoundStore;
@@ -15,8 +16,6 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 
 // Message-box flags: an OK button and the error icon.
 inline constexpr std::uint32_t MB_ICONERROR_OK = 0x10;
-
-using WindowHandle = std::intptr_t;  // 0: no window
 
 // The operating system side of the program: devices, windows, display and presentation,
 // keyboard reading. Implemented over SDL2 (sdl_devices), headless (headless_devices) and by

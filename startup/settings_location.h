@@ -2,10 +2,7 @@
 #include <functional>
 #include <string>
 
-// True when a new file can be made in `directory` (with or without a trailing '/').
-// It really makes and removes one: permission bits alone mislead (root passes them,
-// read-only mounts and full disks do not show in them).
-bool CanCreateFilesIn(const std::string& directory);
+#include "platform/os/file_system.h"
 
 using UserDirectorySource = std::function<std::string()>;
 using DirectoryWritable = std::function<bool(const std::string& directory)>;

@@ -1,24 +1,16 @@
 #include "startup/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <utility>
+
+#include "platform/os/file_system.h"
 
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kSeparator[] = " = ";
-// Attempts at a temporary name before giving up: a clash needs another writer using the
-// same random suffix, so a handful is plenty.
-constexpr int kTempNameAttempts = 16;
 
 // Letters A to Z match either case; every other byte matches only itself, so names in
 // other scripts or code pages are compared exactly.
@@ -75,45 +67,6 @@ std::int32_t ParseNumber(const std::string& text, std::size_t pos, std::size_t e
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Reads at most `cap` bytes of a regular file. False when it is no regular file (a
-// directory or a pipe in its place) or cannot be read.
-bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out) {
-  // O_NONBLOCK: a FIFO under the settings name must not hang the start of the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  out.clear();
-  char buf[8192];
-  while (out.size() < cap) {
-    const std::size_t want = std::min(sizeof buf, cap - out.size());
-    const ssize_t n = ::read(fd, buf, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::string directory) : directory_(std::move(directory)) {
@@ -142,25 +95,7 @@ int SettingsStore::OpenSettings(const std::string& name) {
 
 int SettingsStore::CreateSettings(const std::string& name) {
   CloseSettings();
-  targetPath_ = PathOf(name);
-  // The new file keeps the old one's permissions; a first file gets the usual ones.
-  mode_t permissions = 0666;
-  struct stat old {};
-  const bool replacing = ::stat(targetPath_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  std::random_device seed;
-  std::mt19937 pick(seed());
-  for (int attempt = 0; attempt < kTempNameAttempts && fd_ < 0; ++attempt) {
-    tempPath_ = directory_ + "." + name + "." + std::to_string(::getpid()) + "." +
-                std::to_string(pick() % 1000000) + ".tmp";
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    tempPath_.clear();
-    targetPath_.clear();
-    return 0;
-  }
-  if (replacing) ::fchmod(fd_, old.st_mode & 07777);
+  if (!file_.Begin(directory_, name)) return 0;
   mode_ = Mode::Writing;
   writeFailed_ = false;
   return 1;
@@ -218,29 +153,17 @@ void SettingsStore::WriteSetting(const std::string& key, std::int32_t value) {
 // Each line goes to the temporary at once; a line that fails spoils the whole save.
 void SettingsStore::WriteLine(const std::string& line) {
   if (writeFailed_) return;
-  if (!WriteAll(fd_, line + kLineEnd)) writeFailed_ = true;
+  if (!file_.Write(line + kLineEnd)) writeFailed_ = true;
 }
 
 void SettingsStore::CloseSettings() {
   if (mode_ == Mode::Writing) {
-    // The new content must be on the disk before it takes the old file's name, or a crash
-    // just after the rename could leave an empty file.
-    bool ok = !writeFailed_ && ::fsync(fd_) == 0;
-    ok = (::close(fd_) == 0) && ok;
-    fd_ = -1;
-    if (ok && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0) {
-      // Make the rename itself durable; a directory that cannot be synced changes nothing.
-      const int dir = ::open(directory_.empty() ? "." : directory_.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-      }
+    // A line that did not go out spoils the save; otherwise the new file replaces the old.
+    if (writeFailed_) {
+      file_.Discard();
     } else {
-      ::unlink(tempPath_.c_str());
+      file_.Commit();
     }
-    tempPath_.clear();
-    targetPath_.clear();
   }
   mode_ = Mode::Closed;
   text_.clear();
@@ -249,10 +172,6 @@ void SettingsStore::CloseSettings() {
 }
 
 void SettingsStore::DiscardTemporary() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-  tempPath_.clear();
-  targetPath_.clear();
+  file_.Discard();
   mode_ = Mode::Closed;
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os/file_system.h"
+
 // The store behind Quendrix.ini: one sections-and-keys text file at a time, read whole into
 // memory or written line by line. Files live in the directory given at construction; the
 // process's current directory is never touched.
@@ -47,8 +49,6 @@ class SettingsStore {
   Mode mode_ = Mode::Closed;
   std::string text_;              // reading: the file's text up to its first zero byte
   std::size_t group_ = kNoGroup;  // reading: start of the selected group's first line
-  int fd_ = -1;                   // writing: the temporary
-  std::string tempPath_;          // writing
-  std::string targetPath_;        // writing
+  ReplacementFile file_;          // writing: the temporary and its target
   bool writeFailed_ = false;      // writing: some line did not go out whole
 };

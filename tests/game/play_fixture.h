@@ -17,7 +17,7 @@
 #include "game/game_state.h"
 #include "game/phases.h"
 #include "platform/call_trace.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 #include "platform/sound_store.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
 

@@ -1,6 +1,6 @@
 // Paints the real options window into a software renderer and checks the pixels that
 // make it read as a classic dialog. The picture is also written as a PNG to look at.
-#include "platform/sdl_controls_render.h"
+#include "platform/sdl/sdl_controls_render.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "game/game_state.h"
 #include "platform/controls.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "startup/options_window.h"
 
 namespace {

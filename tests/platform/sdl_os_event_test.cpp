@@ -1,4 +1,4 @@
-#include "platform/sdl_os_event.h"
+#include "platform/sdl/sdl_os_event.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/platform/bmp_wav_builders.h"
+#include "tests/support/bmp_wav_builders.h"
 
 using qxtest::Bytes;
 using qxtest::MakeWav;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
-#include "tests/platform/bmp_wav_builders.h"
+#include "tests/support/bmp_wav_builders.h"
 
 using qxtest::BmpFromPicture;
 using qxtest::BmpOptions;

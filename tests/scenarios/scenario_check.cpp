@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/sdl_devices.h"
+#include "platform/ttf/ttf_text_painter.h"
 #include "tests/scenarios/expect_harness.h"
 
 int main(int argc, char** argv) {

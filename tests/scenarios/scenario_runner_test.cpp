@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sdl_devices.h"
+#include "platform/ttf/ttf_text_painter.h"
 #include "tests/scenarios/expect_harness.h"
 #include "tools/sim/json_text.h"
 #include "tools/sim/scenario_runner.h"

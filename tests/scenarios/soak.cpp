@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/sdl_devices.h"
+#include "platform/ttf/ttf_text_painter.h"
 #include "tools/sim/scenario_runner.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "game/program.h"
+#include "app/program.h"
 #include "platform/back_buffer.h"
 #include "platform/controls.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/text_painter.h"
 
 namespace {

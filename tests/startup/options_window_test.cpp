@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "game/program.h"
+#include "app/program.h"
 #include "platform/controls.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/text_painter.h"
 #include "startup/settings_file.h"
 

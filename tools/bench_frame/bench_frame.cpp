@@ -12,7 +12,7 @@
 
 #include "game/frame_loop.h"
 #include "game/phases.h"
-#include "platform/sdl_devices.h"
+#include "platform/ttf/ttf_text_painter.h"
 #include "tools/sim/scenario_runner.h"
 
 namespace {

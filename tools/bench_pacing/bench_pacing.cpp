@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 
 namespace {
 constexpr int kCap = 75;

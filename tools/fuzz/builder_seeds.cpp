@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "seed_files.h"
-#include "tests/platform/bmp_wav_builders.h"
+#include "tests/support/bmp_wav_builders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/sound_store.h"
-#include "tests/platform/bmp_wav_builders.h"
+#include "tests/support/bmp_wav_builders.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/back_buffer.h"
 #include "platform/sprite_store.h"
-#include "tests/platform/bmp_wav_builders.h"
+#include "tests/support/bmp_wav_builders.h"
 
 namespace {
 

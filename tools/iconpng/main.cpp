@@ -7,7 +7,7 @@
 
 #include "block_scale.h"
 #include "platform/program_icon.h"
-#include "tools/png_file/png_file.h"
+#include "assets/png_file/png_file.h"
 
 namespace {
 

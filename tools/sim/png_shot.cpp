@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
-#include "tools/png_file/png_file.h"
+#include "assets/png_file/png_file.h"
 
 bool WritePngShot(const BackBuffer& screen, const std::string& path, std::string& error) {
   constexpr int kW = BackBuffer::kWidth, kH = BackBuffer::kHeight;

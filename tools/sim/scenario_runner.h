@@ -7,7 +7,7 @@
 
 #include "game/game_state.h"
 #include "platform/call_trace.h"
-#include "platform/headless_devices.h"
+#include "platform/headless/headless_devices.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/sdl_devices.h"
+#include "platform/ttf/ttf_text_painter.h"
 #include "tools/sim/scenario_runner.h"
 
 int main(int argc, char** argv) {

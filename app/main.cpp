@@ -1,0 +1,14 @@
+#include "app/program.h"
+#include "platform/os/file_system.h"
+#include "platform/sdl/sdl_devices.h"
+#include "platform/sdl/sdl_user_data_dir.h"
+#include "platform/ttf/ttf_text_painter.h"
+#include "startup/settings_location.h"
+
+// The game takes no command-line arguments.
+int main() {
+  auto devices = MakeSdlDevices();
+  auto text = MakeGameTextPainter();
+  return RunProgram(*devices, *text,
+                    ChooseSettingsDirectory(ExecutableDirectory(), UserDataDirectory));
+}

@@ -1,0 +1,6 @@
+// The process environment over POSIX calls.
+#include "platform/os/environment.h"
+
+#include <cstdlib>
+
+void UnsetEnvironmentVariable(const char* name) { ::unsetenv(name); }

@@ -1,0 +1,272 @@
+// Paints a ControlSet the way the classic desktop drew its dialog controls: button-face
+// grey, etched group frame, sunken round radio buttons and square check boxes, raised
+// push buttons, a dotted focus rectangle and embossed grey text on disabled controls.
+#include "platform/sdl/sdl_controls_render.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/fonts/embedded_fonts.h"
+
+namespace {
+
+struct Rgb {
+  Uint8 r, g, b;
+};
+// The classic system colours.
+constexpr Rgb kFace{212, 208, 200};
+constexpr Rgb kHighlight{255, 255, 255};
+constexpr Rgb kShadow{128, 128, 128};
+constexpr Rgb kDarkShadow{64, 64, 64};
+constexpr Rgb kWindow{255, 255, 255};
+constexpr Rgb kText{0, 0, 0};
+constexpr Rgb kGreyText{128, 128, 128};
+
+// 8 points on a 96-dpi screen: the size of the classic dialog font.
+constexpr int kFontPoints = 8;
+constexpr int kFontDpi = 96;
+
+constexpr int kBoxSize = 13;      // check box and radio button glyphs
+constexpr int kTextGap = 4;       // from the glyph to its text
+constexpr int kCaptionIndent = 8;  // group caption from the frame's left edge
+constexpr int kFocusInset = 4;    // push button's focus rectangle from its edges
+
+// The classic check mark, placed inside the check box's white square.
+constexpr const char* kCheckMark[] = {
+    "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
+};
+constexpr int kCheckMarkOffset = 3;
+
+// Opened once for the whole run; TTF_Init is counted, so this reference keeps the
+// library up whatever the game's own text does.
+TTF_Font* DialogFont() {
+  static TTF_Font* font = [] {
+    if (TTF_Init() != 0) return static_cast<TTF_Font*>(nullptr);
+    SDL_RWops* rw = SDL_RWFromConstMem(qx_font_regular, static_cast<int>(qx_font_regular_size));
+    TTF_Font* f = rw == nullptr ? nullptr : TTF_OpenFontDPIRW(rw, 1, kFontPoints, kFontDpi, kFontDpi);
+    // Light hinting keeps DejaVu's wide letters narrow enough for the classic layout:
+    // "Start Game" then just fits its 65-pixel button and "Keyboard" its radio button.
+    if (f != nullptr) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    return f;
+  }();
+  return font;
+}
+
+class Painter {
+ public:
+  explicit Painter(SDL_Renderer* r) : r_(r) {}
+
+  void Color(Rgb c) { SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255); }
+  void Fill(int x, int y, int w, int h, Rgb c) {
+    Color(c);
+    const SDL_Rect rect{x, y, w, h};
+    SDL_RenderFillRect(r_, &rect);
+  }
+  void HLine(int x0, int x1, int y, Rgb c) {
+    Color(c);
+    SDL_RenderDrawLine(r_, x0, y, x1, y);
+  }
+  void VLine(int x, int y0, int y1, Rgb c) {
+    Color(c);
+    SDL_RenderDrawLine(r_, x, y0, x, y1);
+  }
+  void Point(int x, int y, Rgb c) {
+    Color(c);
+    SDL_RenderDrawPoint(r_, x, y);
+  }
+  // A one-pixel frame lit from the top left: `topLeft` on those sides, `bottomRight` on
+  // the others.
+  void Frame(int x, int y, int w, int h, Rgb topLeft, Rgb bottomRight) {
+    HLine(x, x + w - 2, y, topLeft);
+    VLine(x, y, y + h - 2, topLeft);
+    HLine(x, x + w - 1, y + h - 1, bottomRight);
+    VLine(x + w - 1, y, y + h - 1, bottomRight);
+  }
+  // Every other pixel, as the system drew focus.
+  void DottedFrame(int x, int y, int w, int h) {
+    std::vector<SDL_Point> dots;
+    for (int i = x; i < x + w; i += 2) {
+      dots.push_back({i, y});
+      dots.push_back({i, y + h - 1});
+    }
+    for (int j = y; j < y + h; j += 2) {
+      dots.push_back({x, j});
+      dots.push_back({x + w - 1, j});
+    }
+    Color(kText);
+    SDL_RenderDrawPoints(r_, dots.data(), static_cast<int>(dots.size()));
+  }
+
+  // Size of a text in the dialog font; 0 x 0 without a font.
+  void Measure(const std::string& text, int& w, int& h) {
+    w = h = 0;
+    TTF_Font* f = DialogFont();
+    if (f == nullptr) return;
+    if (text.empty()) {
+      h = TTF_FontHeight(f);
+    } else {
+      TTF_SizeText(f, text.c_str(), &w, &h);
+    }
+  }
+  // Draws a text with its top-left at (x, y), cut at `maxWidth`.
+  void Text(const std::string& text, int x, int y, int maxWidth, Rgb c) {
+    TTF_Font* f = DialogFont();
+    if (f == nullptr || text.empty() || maxWidth <= 0) return;
+    SDL_Surface* s = TTF_RenderText_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    if (s == nullptr) return;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    if (t != nullptr) {
+      const SDL_Rect src{0, 0, std::min(s->w, maxWidth), s->h};
+      const SDL_Rect dst{x, y, src.w, src.h};
+      SDL_RenderCopy(r_, t, &src, &dst);
+      SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(s);
+  }
+  // Enabled: black. Disabled: grey with a white copy one pixel down and right, the
+  // classic embossed look.
+  void Label(const std::string& text, int x, int y, int maxWidth, bool enabled) {
+    if (enabled) {
+      Text(text, x, y, maxWidth, kText);
+    } else {
+      Text(text, x + 1, y + 1, maxWidth, kHighlight);
+      Text(text, x, y, maxWidth, kGreyText);
+    }
+  }
+
+ private:
+  SDL_Renderer* r_;
+};
+
+void PaintGroupBox(Painter& p, const ControlSet::Control& c) {
+  int tw = 0, th = 0;
+  p.Measure(c.text, tw, th);
+  // The frame runs through the middle of the caption's line.
+  const int top = c.y + th / 2;
+  const int h = c.height - th / 2;
+  // Etched: a sunken line outside, a raised one inside.
+  p.Frame(c.x, top, c.width, h, kShadow, kHighlight);
+  p.Frame(c.x + 1, top + 1, c.width - 2, h - 2, kHighlight, kShadow);
+  if (!c.text.empty()) {
+    const int tx = c.x + kCaptionIndent;
+    const int maxWidth = c.width - 2 * kCaptionIndent;
+    p.Fill(tx - 2, c.y, std::min(tw, maxWidth) + 4, th, kFace);
+    p.Label(c.text, tx, c.y, maxWidth, c.enabled);
+  }
+}
+
+// The classic 12-pixel radio button: S shadow and H highlight outside, D dark shadow and
+// L face inside, W the well, and the dot's 4 x 4 rounded square in the middle.
+constexpr int kRadioSize = 12;
+constexpr const char* kRadioArt[kRadioSize] = {
+    "....SSSS....", "..SSDDDDSS..", ".SDDWWWWDDH.", ".SDWWWWWWLH.",
+    "SDWWWWWWWWLH", "SDWWWWWWWWLH", "SDWWWWWWWWLH", "SDWWWWWWWWLH",
+    ".SDWWWWWWLH.", ".SLLWWWWLLH.", "..HHLLLLHH..", "....HHHH....",
+};
+constexpr const char* kRadioDot[4] = {".##.", "####", "####", ".##."};
+constexpr int kRadioDotOffset = 4;
+
+void PaintRadioGlyph(Painter& p, int x, int y, bool checked, bool enabled) {
+  for (int j = 0; j < kRadioSize; ++j) {
+    for (int i = 0; i < kRadioSize; ++i) {
+      switch (kRadioArt[j][i]) {
+        case 'S': p.Point(x + i, y + j, kShadow); break;
+        case 'H': p.Point(x + i, y + j, kHighlight); break;
+        case 'D': p.Point(x + i, y + j, kDarkShadow); break;
+        case 'L': p.Point(x + i, y + j, kFace); break;
+        case 'W': p.Point(x + i, y + j, enabled ? kWindow : kFace); break;
+        default: break;
+      }
+    }
+  }
+  if (!checked) return;
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      if (kRadioDot[j][i] == '#') {
+        p.Point(x + kRadioDotOffset + i, y + kRadioDotOffset + j, enabled ? kText : kGreyText);
+      }
+    }
+  }
+}
+
+// Sunken square: shadow and highlight outside, dark shadow and face inside, a white (or,
+// disabled, face) well with the check mark.
+void PaintCheckGlyph(Painter& p, int x, int y, bool checked, bool enabled) {
+  p.Frame(x, y, kBoxSize, kBoxSize, kShadow, kHighlight);
+  p.Frame(x + 1, y + 1, kBoxSize - 2, kBoxSize - 2, kDarkShadow, kFace);
+  p.Fill(x + 2, y + 2, kBoxSize - 4, kBoxSize - 4, enabled ? kWindow : kFace);
+  if (!checked) return;
+  const Rgb mark = enabled ? kText : kGreyText;
+  for (int j = 0; j < 7; ++j) {
+    for (int i = 0; i < 7; ++i) {
+      if (kCheckMark[j][i] == '#') p.Point(x + kCheckMarkOffset + i, y + kCheckMarkOffset + j, mark);
+    }
+  }
+}
+
+void PaintChoice(Painter& p, const ControlSet::Control& c, bool focused) {
+  const int gy = c.y + (c.height - kBoxSize) / 2;
+  if (c.kind == ControlSet::Kind::RadioButton) {
+    PaintRadioGlyph(p, c.x, gy, c.checked, c.enabled);
+  } else {
+    PaintCheckGlyph(p, c.x, gy, c.checked, c.enabled);
+  }
+  int tw = 0, th = 0;
+  p.Measure(c.text, tw, th);
+  const int tx = c.x + kBoxSize + kTextGap;
+  const int maxWidth = c.x + c.width - tx;
+  const int ty = c.y + (c.height - th) / 2;
+  p.Label(c.text, tx, ty, maxWidth, c.enabled);
+  if (focused) p.DottedFrame(tx - 1, ty, std::min(tw, maxWidth) + 2, th);
+}
+
+void PaintPushButton(Painter& p, const ControlSet::Control& c, bool focused, bool pressed) {
+  if (pressed) {
+    p.Frame(c.x, c.y, c.width, c.height, kDarkShadow, kHighlight);
+    p.Frame(c.x + 1, c.y + 1, c.width - 2, c.height - 2, kShadow, kFace);
+  } else {
+    p.Frame(c.x, c.y, c.width, c.height, kHighlight, kDarkShadow);
+    p.Frame(c.x + 1, c.y + 1, c.width - 2, c.height - 2, kFace, kShadow);
+  }
+  int tw = 0, th = 0;
+  p.Measure(c.text, tw, th);
+  const int shift = pressed ? 1 : 0;  // the face seems to sink under the pointer
+  const int maxWidth = c.width - 4;
+  const int tx = c.x + (c.width - std::min(tw, maxWidth)) / 2 + shift;
+  const int ty = c.y + (c.height - th) / 2 + shift;
+  p.Label(c.text, tx, ty, maxWidth, c.enabled);
+  if (focused) {
+    p.DottedFrame(c.x + kFocusInset - 1 + shift, c.y + kFocusInset - 1 + shift,
+                  c.width - 2 * kFocusInset + 2, c.height - 2 * kFocusInset + 2);
+  }
+}
+
+}  // namespace
+
+void RenderControls(SDL_Renderer* renderer, const ControlSet& controls) {
+  if (renderer == nullptr) return;
+  Painter p(renderer);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  p.Color(kFace);
+  SDL_RenderClear(renderer);
+  for (const ControlSet::Control& c : controls.Controls()) {
+    const bool focused = controls.FocusedControl() == c.number && c.enabled;
+    switch (c.kind) {
+      case ControlSet::Kind::GroupBox:
+        PaintGroupBox(p, c);
+        break;
+      case ControlSet::Kind::RadioButton:
+      case ControlSet::Kind::CheckBox:
+        PaintChoice(p, c, focused);
+        break;
+      case ControlSet::Kind::PushButton:
+        PaintPushButton(p, c, focused, controls.PressedControl() == c.number);
+        break;
+    }
+  }
+}

@@ -1,0 +1,262 @@
+#include "platform/sdl/sdl_devices.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/back_buffer.h"
+#include "platform/frame_pacer.h"
+#include "platform/program_icon.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_controls_render.h"
+#include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_os_event.h"
+#include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/sdl_x11_errors.h"
+
+namespace {
+// A full-screen display whose refresh is too slow to wait for gets this cap even when
+// start-up sets none: the frame is the game's clock.
+constexpr int kFallbackFrameRate = 75;
+
+struct AppWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* controls = nullptr;  // paints the options window's controls
+};
+
+void SetProgramIcon(SDL_Window* window) {
+  const auto& argb = ProgramIconArgb();
+  // SDL copies the pixels, so the surface can go at once.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(argb.data()), kProgramIconSize, kProgramIconSize, 32,
+      kProgramIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+Uint32 MessageBoxKind(std::uint32_t flags) {
+  constexpr std::uint32_t kIconMask = 0xF0;
+  constexpr std::uint32_t kIconWarning = 0x30;
+  switch (flags & kIconMask) {
+    case MB_ICONERROR_OK & kIconMask:
+      return SDL_MESSAGEBOX_ERROR;
+    case kIconWarning:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+class SdlDevices final : public Devices {
+ public:
+  ~SdlDevices() override {
+    audio_.Close();
+    screen_.Close();
+    for (auto& [number, w] : windows_) DestroyWindow(w);
+    windows_.clear();
+    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    SDL_Quit();
+  }
+
+  // --- device start-up ---
+  // The video subsystem stands for the shared display object that sound start-up
+  // also needs: without it, sound on gives the sound message.
+  int StartMediaLayer() override { return VideoUp() ? 1 : 0; }
+  int StartAudioOutput() override { return audio_.Open() ? 1 : 0; }
+  void ConnectMixer(SoundStore* store) override { audio_.Connect(store); }
+  int StartDisplay() override { return VideoUp() ? 1 : 0; }
+  int StartKeyboardInput() override { return videoUp_ ? 1 : 0; }
+  int StartJoystickInput() override {
+    if (joystick_ != nullptr) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    if (SDL_NumJoysticks() > 0) joystick_ = SDL_JoystickOpen(0);
+    // Nothing reads the joystick during play: its events would only crowd the queue
+    // that PollEvent takes one message a frame from.
+    SDL_JoystickEventState(SDL_IGNORE);
+    return joystick_ != nullptr ? 1 : 0;
+  }
+
+  // --- windows ---
+  void PrimaryScreenSize(int& width, int& height) override {
+    SDL_DisplayMode desktop{};
+    if (!VideoUp() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+      width = height = 0;
+      return;
+    }
+    width = desktop.w;
+    height = desktop.h;
+  }
+
+  WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,
+                               std::uint32_t style, const std::string& title) override {
+    if (!VideoUp()) return 0;
+    DestroyAppWindow(number);
+    const Uint32 flags = SDL_WINDOW_SHOWN | ((style & WS_CAPTION) ? 0 : SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    if (window == nullptr) return 0;
+    SetProgramIcon(window);
+    windows_[number].window = window;
+    // The options window follows the mouse; the game window does not (below).
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+    return static_cast<WindowHandle>(SDL_GetWindowID(window));
+  }
+
+  void DestroyAppWindow(int number) override {
+    auto it = windows_.find(number);
+    if (it == windows_.end()) return;
+    if (screen_.IsOpen() && !screen_.FullScreen() && screen_.Window() == it->second.window)
+      screen_.Close();
+    DestroyWindow(it->second);
+    windows_.erase(it);
+  }
+
+  OsEvent WaitOsEvent() override {
+    SDL_Event e;
+    // With no event queue, or a wait that fails, nothing will ever come: read that as a
+    // close request rather than waiting forever. The wait itself costs no CPU.
+    if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0 || SDL_WaitEvent(&e) == 0)
+      return OsEvent{OsEvent::Type::CloseRequest};
+    HandleRenderReset(e);
+    return TranslateSdlEvent(e);
+  }
+
+  void ShowControls(const ControlSet& controls) override {
+    auto it = windows_.find(0);
+    if (it == windows_.end()) return;
+    AppWindow& w = it->second;
+    // A small event-driven window: the software renderer starts fastest.
+    if (w.controls == nullptr) w.controls = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (w.controls == nullptr) return;
+    RenderControls(w.controls, controls);
+    SDL_RenderPresent(w.controls);
+  }
+
+  void ShowMessageBox(const std::string& title, const std::string& text,
+                      std::uint32_t flags) override {
+    if (SDL_ShowSimpleMessageBox(MessageBoxKind(flags), title.c_str(), text.c_str(), nullptr) != 0)
+      std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  }
+
+  // --- screen ---
+  int OpenDisplayInWindow(WindowHandle window, int, int, int width, int height, int, int,
+                          int) override {
+    if (window == 0 || !videoUp_) return 0;
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(static_cast<Uint32>(window));
+    if (sdlWindow == nullptr) return 0;
+    // A window has one renderer: one left from painting controls makes way.
+    for (auto& [number, w] : windows_) {
+      if (w.window == sdlWindow && w.controls != nullptr) {
+        SDL_DestroyRenderer(w.controls);
+        w.controls = nullptr;
+      }
+    }
+    if (!screen_.OpenInWindow(sdlWindow, width, height, DesktopBackBufferDepth())) return 0;
+    GameScreenEvents();
+    return 1;
+  }
+
+  void RequestRefreshRate(int hz) override { refreshHz_ = hz; }
+
+  int OpenFullDisplay(int width, int height, int depth, const std::string& title) override {
+    if (!videoUp_) return 0;
+    if (!screen_.OpenFull(width, height, depth, refreshHz_, title)) return 0;
+    GameScreenEvents();
+    if (!screen_.Vsync() && pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
+    return 1;
+  }
+
+  int CapFrameRate(int fps) override {
+    pacer_.SetCap(fps);
+    return 1;
+  }
+
+  int DisplayDepth() override {
+    if (screen_.IsOpen()) return screen_.Depth();
+    return videoUp_ ? DesktopBackBufferDepth() : 32;
+  }
+
+  // --- frame loop ---
+  int PollEvent() override {
+    SDL_Event e;
+    if (!videoUp_ || SDL_PollEvent(&e) == 0) return 0;
+    HandleRenderReset(e);
+    return TranslateSdlEvent(e).type == OsEvent::Type::CloseRequest ? kEventClose : kEventOther;
+  }
+
+  void PresentFrame(BackBuffer& screen) override {
+    if (screen_.FullScreen()) {
+      HandleFullScreenEvents();
+      screen.active = screen_.Active();
+      if (screen.active) screen_.Present(screen);
+    } else {
+      screen.active = true;
+      screen_.Present(screen);
+    }
+    pacer_.Wait();
+  }
+
+  bool ReadKeyboard(Keyboard::State& state) override {
+    SDL_Window* w = screen_.Window();
+    if (w == nullptr || SDL_GetKeyboardFocus() != w) return false;
+    int count = 0;
+    const Uint8* sdlState = SDL_GetKeyboardState(&count);
+    MapKeyboardState(sdlState, count, state);
+    return true;
+  }
+
+  bool CloseRequested() override { return closeRequested_; }
+
+ private:
+  bool VideoUp() {
+    if (videoUp_) return true;
+    // Software rendering (the options window, the game without a GPU) draws on a window
+    // surface sent straight to the window system rather than through an OpenGL texture,
+    // which would cost as much as the drawing. SDL decides this once, at the first window
+    // surface, so it is set before any.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoUp_ = true;
+    IgnoreStrayWakeupErrors();
+    // Keys are read as keys: no text-input events to fill the queue.
+    SDL_StopTextInput();
+    return true;
+  }
+
+  static void DestroyWindow(AppWindow& w) {
+    if (w.controls != nullptr) SDL_DestroyRenderer(w.controls);
+    if (w.window != nullptr) SDL_DestroyWindow(w.window);
+    w = AppWindow{};
+  }
+
+  // During play the mouse means nothing. Windows merges mouse moves into one message;
+  // SDL queues every one, which would hold a close request back by many frames.
+  static void GameScreenEvents() { SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE); }
+
+  void HandleRenderReset(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET) screen_.RecreateTexture();
+    if (e.type == SDL_RENDER_DEVICE_RESET) screen_.RecreateRenderer();
+  }
+
+  // Full screen has no PollEvent: every pending event is handled here, once a frame.
+  void HandleFullScreenEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      HandleRenderReset(e);
+      if (TranslateSdlEvent(e).type == OsEvent::Type::CloseRequest) closeRequested_ = true;
+    }
+  }
+
+  bool videoUp_ = false;
+  SdlAudioOutput audio_;
+  SDL_Joystick* joystick_ = nullptr;
+  std::map<int, AppWindow> windows_;
+  SdlScreen screen_;
+  FramePacer pacer_;
+  int refreshHz_ = 0;
+  bool closeRequested_ = false;
+};
+}  // namespace
+
+std::unique_ptr<Devices> MakeSdlDevices() { return std::make_unique<SdlDevices>(); }

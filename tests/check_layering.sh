@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# What the include roots of the build cannot hold by themselves: SDL is included only by
+# the SDL driver (platform/sdl/), the TrueType painter (platform/ttf/) and the bare SDL
+# loop of the window benchmark (and their tests); X11 only by the driver's X11 files; and no include climbs
+# out of its folder with "..", which would step round the include roots.
+set -eu
+cd "$1"
+status=0
+sources=$(git ls-files -- '*.cpp' '*.h' 2>/dev/null ||
+  find app assets game platform startup tests tools -name '*.cpp' -o -name '*.h')
+bad=$(grep -lE '#\s*include\s*[<"]SDL' $sources \
+  | grep -vE '^(platform/sdl/|platform/ttf/|tools/bench_window/sdl_|tests/platform/(sdl|ttf)_)' || true)
+if [ -n "$bad" ]; then
+  echo "SDL included outside platform/sdl/ and platform/ttf/:"
+  echo "$bad"
+  status=1
+fi
+bad=$(grep -lE '#\s*include\s*[<"]X11/' $sources | grep -vE '^platform/sdl/sdl_x11_[^/]*$' || true)
+if [ -n "$bad" ]; then
+  echo "X11 included outside platform/sdl/sdl_x11_*:"
+  echo "$bad"
+  status=1
+fi
+bad=$(grep -nE '#\s*include\s*"[^"]*\.\./' $sources || true)
+if [ -n "$bad" ]; then
+  echo "includes that climb out with '..':"
+  echo "$bad"
+  status=1
+fi
+bad=$(grep -lE '#\s*include\s*<(unistd|fcntl|windows)\.h>|#\s*include\s*<sys/' $sources \
+  | grep -vE '^platform/os/(posix|windows)/' | grep -vE '^(tests|tools)/' || true)
+if [ -n "$bad" ]; then
+  echo "system calls outside platform/os/:"
+  echo "$bad"
+  status=1
+fi
+[ $status -eq 0 ] && echo "layers hold: SDL, X11 and system calls stay in their folders"
+exit $status

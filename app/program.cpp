@@ -4,11 +4,9 @@
 
 #include "game/frame_loop.h"
 #include "game/game_state.h"
-#include "game/phases.h"
 #include "platform/services.h"
-#include "startup/device_startup.h"
-#include "startup/options_window.h"
 #include "startup/settings_file.h"
+#include "startup/start_game.h"
 
 namespace {
 std::uint32_t MillisecondTick() {
@@ -29,13 +27,10 @@ int RunProgram(Devices& devices, TextPainter& text, const std::string& settingsD
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
+  // The program's draws differ from run to run; the simulator and the tests choose theirs.
   s.random.Seed(MillisecondTick());
-  SetFirstValues(g);
-  ReadSettingsAtStart(g, settingsDirectory);
-  if (!RunOptionsWindow(g, devices)) return 0;
-  if (!StartDevicesAndScreen(g, s)) return 0;
-  RegisterAssets(g, s);
-  SetupWave(g, s);
+  SettingsFileAndOptionsWindow options(settingsDirectory);
+  if (!StartGame(g, s, options)) return 0;
   RunFrameLoop(g, s);
   WriteSettingsAtEnd(g, settingsDirectory);
   return 0;

@@ -74,7 +74,7 @@ int HeadlessDevices::PollEvent() {
 void HeadlessDevices::PresentFrame(BackBuffer& screen) {
   screen.active = fullScreen_ ? active_ : true;
   ++framesPresented;
-  pacer_.Wait();
+  if (paced_) pacer_.Wait();
 }
 
 bool HeadlessDevices::ReadKeyboard(Keyboard::State& state) {

@@ -18,7 +18,12 @@ class HeadlessDevices : public Devices {
   void SetKeyboardReadable(bool readable) { keyboardReadable_ = readable; }
   void QueueWindowEvent(int code) { windowEvents_.push_back(code); }
   void QueueOsEvent(const OsEvent& e) { osEvents_.push_back(e); }
+  // The desktop's depth, which a window gets.
   void SetDisplayDepth(int depth) { depth_ = depth; }
+  // The depth a full-screen display comes up with (16, as asked for, unless set).
+  void SetFullScreenDepth(int depth) { fullScreenDepth_ = depth; }
+  // False: PresentFrame never waits, whatever cap was set (the simulator, tests).
+  void SetPaced(bool paced) { paced_ = paced; }
   void SetActive(bool active) { active_ = active; }
   // What CloseRequested reports: the system asking a full-screen program to end.
   bool closeRequested = false;
@@ -55,7 +60,7 @@ class HeadlessDevices : public Devices {
   void RequestRefreshRate(int hz) override;
   int OpenFullDisplay(int, int, int, const std::string&) override;
   int CapFrameRate(int fps) override;
-  int DisplayDepth() override { return fullScreen_ ? 16 : depth_; }
+  int DisplayDepth() override { return fullScreen_ ? fullScreenDepth_ : depth_; }
 
   int PollEvent() override;
   void PresentFrame(BackBuffer& screen) override;
@@ -68,6 +73,8 @@ class HeadlessDevices : public Devices {
   int Step(const std::string& name);
 
   int depth_;
+  int fullScreenDepth_ = 16;
+  bool paced_ = true;
   bool fullScreen_ = false;
   bool active_ = true;
   bool keyboardReadable_ = true;

@@ -17,6 +17,7 @@
 #include "platform/os_event.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
+#include "startup/start_game.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ struct Loop : ::testing::Test {
   GameState g;
 
   Loop() {
+    devices.SetPaced(false);
     s.random.SetMode(Random::Mode::Never);
-    SetFirstValues(g);
-    RegisterAssets(g, s);
-    SetupWave(g, s);
+    GivenOptions silent;
+    silent.useAudio = 0;
+    EXPECT_TRUE(StartGame(g, s, silent));
   }
 
   // Runs frames until `done` turns 2 or `limit` frames have run; returns the frames run.

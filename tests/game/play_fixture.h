@@ -23,6 +23,7 @@
 #include "platform/sound_store.h"
 #include "platform/sprite_store.h"
 #include "platform/text_painter.h"
+#include "startup/start_game.h"
 
 // Records every text operation as a short line, so tests can read order and arguments.
 class RecordingText final : public TextPainter {
@@ -60,13 +61,15 @@ class PlayFixture : public ::testing::Test {
   GameState g;
 
   PlayFixture() {
+    devices.SetPaced(false);
     s.trace = &trace;
     s.random.SetMode(Random::Mode::Never);
     SetFirstValues(g);
   }
 
-  // The state in which the first frame runs. The sound store exists also with sound off,
-  // so that any sound call the game made would show in the trace.
+  // The state in which the first frame runs, reached by the program's own start-up with
+  // the flags given outright. The sound store exists also with sound off, so that any
+  // sound call the game made would show in the trace.
   // Every call starts over from the program's first frame, so table cases can share a
   // fixture.
   void Start(bool audio = true) {
@@ -74,14 +77,13 @@ class PlayFixture : public ::testing::Test {
     g.marchTick = g.animTick = g.invaderFrame = 0;
     g.dropPending = 0;
     g.shipActive = g.shipX = g.shipFrame = 0;
-    SetFirstValues(g);
     s.random.SetMode(Random::Mode::Never);
     trace.draws.clear();
     text.ops.clear();
-    g.useAudio = audio ? 1 : 0;
-    s.sounds = std::make_unique<SoundStore>();
-    RegisterAssets(g, s);
-    SetupWave(g, s);
+    GivenOptions options;
+    options.useAudio = audio ? 1 : 0;
+    ASSERT_TRUE(StartGame(g, s, options));
+    if (!audio) s.sounds = std::make_unique<SoundStore>();
     trace.sounds.clear();
   }
 

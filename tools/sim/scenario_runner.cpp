@@ -9,6 +9,7 @@
 #include "game/frame_loop.h"
 #include "game/phases.h"
 #include "platform/keyboard.h"
+#include "startup/start_game.h"
 #include "tools/sim/json_text.h"
 #include "tools/sim/png_shot.h"
 #include "tools/sim/state_fields.h"
@@ -123,20 +124,22 @@ ScenarioRunner::ScenarioRunner(TextPainter& text) : s_(devices_, text) {
 void ScenarioRunner::SetUpOnce() {
   if (setUp_) return;
   setUp_ = true;
-  // What the program does before its first frame, with the options the scenario chose
-  // and no settings file or options window.
-  SetFirstValues(g_);
-  g_.useWin = 0;
-  g_.useAudio = audio_ ? 1 : 0;
-  // With sound on, voices are tracked as the game starts and stops them; nothing is heard.
-  if (audio_) s_.sounds = std::make_unique<SoundStore>();
-  g_.hiScore = hiScore_;
+  // The program's own start-up on the headless devices, with the options the scenario
+  // chose in place of a settings file and the options window: full screen, at the
+  // scenario's depth, unpaced. With sound on, voices are tracked as the game starts and
+  // stops them; nothing is heard.
   devices_.SetDisplayDepth(depth_);
-  s_.screen.Reset(depth_);
+  devices_.SetFullScreenDepth(depth_);
+  devices_.SetPaced(false);
   s_.trace = &trace_;
-  RegisterAssets(g_, s_);
-  SetupWave(g_, s_);
-  g_.done = 0;
+  GivenOptions options;
+  options.useAudio = audio_ ? 1 : 0;
+  options.hiScore = hiScore_;
+  if (!StartGame(g_, s_, options)) {
+    std::string why = "the game did not start";
+    for (const auto& m : devices_.messages) why += ": " + m;
+    throw ScenarioError(why);
+  }
 }
 
 GameState& ScenarioRunner::State() {

@@ -5,65 +5,56 @@
 #include "platform/record_list.h"
 #include "platform/window_handle.h"
 
+// The integer fields of the game's records are each listed once, here, in declaration
+// order: the structs below declare them from these lists, and the simulator's dump, set
+// and expect name them from the same lists, so a new field cannot drop out of either.
+// X(name) is applied to each.
+
+#define QX_INVADER_FIELDS(X) \
+  X(x)                       \
+  X(y)                       \
+  X(dead)                    \
+  X(image) /* first sprite of its animation pair */ \
+  X(points)
+
+#define QX_BOMB_FIELDS(X) \
+  X(x)                    \
+  X(y)
+
+// Flags hold 0 or 1 and are tested for non-zero.
+#define QX_GAME_STATE_FIELDS(X)                                                          \
+  /* Play. */                                                                            \
+  X(score) X(hiScore) X(playerX) X(playerY) X(shotActive) X(shotX) X(shotY) X(gameOver) \
+  X(kills) X(marchDir) X(marchDelay) X(marchTick) X(dropDistance) X(dropPending)         \
+  X(animDelay) X(animTick) X(invaderFrame) X(bombOdds) X(shipActive) X(shipX)            \
+  X(shipFrame)                                                                           \
+  /* Options and control. */                                                             \
+  X(useKeys) X(useAudio) X(useWin) X(done) X(lastEvent)                                  \
+  /* Working fields of SetupWave; they carry nothing from one call to the next. */       \
+  X(cursorX) X(cursorY) X(row) X(column) X(rowType) X(rowPoints)
+
+#define QX_DECLARE_INT32_FIELD(name) std::int32_t name = 0;
+
 struct Invader {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t dead = 0;
-  std::int32_t image = 0;  // first sprite of its animation pair
-  std::int32_t points = 0;
+  QX_INVADER_FIELDS(QX_DECLARE_INT32_FIELD)
 };
 
 struct Bomb {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
+  QX_BOMB_FIELDS(QX_DECLARE_INT32_FIELD)
 };
 
-// Every variable of the game, one instance for the whole run. Flags hold 0 or 1 and are
-// tested for non-zero.
+// Every variable of the game, one instance for the whole run.
 struct GameState {
-  // Play.
-  std::int32_t score = 0;
-  std::int32_t hiScore = 0;
-  std::int32_t playerX = 0;
-  std::int32_t playerY = 0;
-  std::int32_t shotActive = 0;
-  std::int32_t shotX = 0;
-  std::int32_t shotY = 0;
-  std::int32_t gameOver = 0;
-  std::int32_t kills = 0;
-  std::int32_t marchDir = 0;
-  std::int32_t marchDelay = 0;
-  std::int32_t marchTick = 0;
-  std::int32_t dropDistance = 0;
-  std::int32_t dropPending = 0;
-  std::int32_t animDelay = 0;
-  std::int32_t animTick = 0;
-  std::int32_t invaderFrame = 0;
-  std::int32_t bombOdds = 0;
-  std::int32_t shipActive = 0;
-  std::int32_t shipX = 0;
-  std::int32_t shipFrame = 0;
+  QX_GAME_STATE_FIELDS(QX_DECLARE_INT32_FIELD)
 
-  // Options and control.
-  std::int32_t useKeys = 0;
-  std::int32_t useAudio = 0;
-  std::int32_t useWin = 0;
-  std::int32_t done = 0;
   std::string gameTitle;
-  std::int32_t lastEvent = 0;
   WindowHandle windowHandle = 0;
-
-  // Working fields of SetupWave; they carry nothing from one call to the next.
-  std::int32_t cursorX = 0;
-  std::int32_t cursorY = 0;
-  std::int32_t row = 0;
-  std::int32_t column = 0;
-  std::int32_t rowType = 0;
-  std::int32_t rowPoints = 0;
 
   RecordList<Invader> invaders;
   RecordList<Bomb> bombs;
 };
+
+#undef QX_DECLARE_INT32_FIELD
 
 // First values before the settings are read: title, cannon position, score.
 inline constexpr int kStartPlayerX = 300;

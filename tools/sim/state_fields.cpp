@@ -1,24 +1,35 @@
 #include "tools/sim/state_fields.h"
 
-namespace {
-#define QX_FIELD(name) StateField{#name, &GameState::name}
-// Declaration order of game/game_state.h; the dump's key order follows it.
-constexpr StateField kStateFields[] = {
-    QX_FIELD(score),        QX_FIELD(hiScore),    QX_FIELD(playerX),      QX_FIELD(playerY),
-    QX_FIELD(shotActive),   QX_FIELD(shotX),      QX_FIELD(shotY),        QX_FIELD(gameOver),
-    QX_FIELD(kills),        QX_FIELD(marchDir),   QX_FIELD(marchDelay),   QX_FIELD(marchTick),
-    QX_FIELD(dropDistance), QX_FIELD(dropPending), QX_FIELD(animDelay),   QX_FIELD(animTick),
-    QX_FIELD(invaderFrame), QX_FIELD(bombOdds),   QX_FIELD(shipActive),   QX_FIELD(shipX),
-    QX_FIELD(shipFrame),    QX_FIELD(useKeys),    QX_FIELD(useAudio),     QX_FIELD(useWin),
-    QX_FIELD(done),         QX_FIELD(lastEvent),  QX_FIELD(cursorX),      QX_FIELD(cursorY),
-    QX_FIELD(row),          QX_FIELD(column),     QX_FIELD(rowType),      QX_FIELD(rowPoints),
-};
-#undef QX_FIELD
+#include <string>
 
-constexpr InvaderField kInvaderFields[] = {
-    {"x", &Invader::x},         {"y", &Invader::y},           {"dead", &Invader::dead},
-    {"image", &Invader::image}, {"points", &Invader::points},
+namespace {
+// From the lists in game/game_state.h, so the dump's key order is the declaration order.
+#define QX_STATE_FIELD(name) StateField{#name, &GameState::name},
+constexpr StateField kStateFields[] = {QX_GAME_STATE_FIELDS(QX_STATE_FIELD)};
+#undef QX_STATE_FIELD
+
+// GameState must hold nothing but the listed integers and its four other members: a
+// field declared outside the list would be missing from dump, set and expect.
+#define QX_MIRROR_FIELD(name) std::int32_t name;
+struct ListedMembersOnly {
+  QX_GAME_STATE_FIELDS(QX_MIRROR_FIELD)
+  std::string gameTitle;
+  WindowHandle windowHandle;
+  RecordList<Invader> invaders;
+  RecordList<Bomb> bombs;
 };
+struct ListedInvaderOnly {
+  QX_INVADER_FIELDS(QX_MIRROR_FIELD)
+};
+#undef QX_MIRROR_FIELD
+static_assert(sizeof(GameState) == sizeof(ListedMembersOnly),
+              "a GameState field is not in QX_GAME_STATE_FIELDS");
+static_assert(sizeof(Invader) == sizeof(ListedInvaderOnly),
+              "an Invader field is not in QX_INVADER_FIELDS");
+
+#define QX_INVADER_FIELD(name) InvaderField{#name, &Invader::name},
+constexpr InvaderField kInvaderFields[] = {QX_INVADER_FIELDS(QX_INVADER_FIELD)};
+#undef QX_INVADER_FIELD
 }  // namespace
 
 std::span<const StateField> StateFields() { return kStateFields; }

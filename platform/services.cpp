@@ -42,12 +42,7 @@ void FillBackBuffer(Services& s, int red, int green, int blue) {
   s.screen.Fill(s.screen.MapRgb(red, green, blue));
 }
 
-
-bool OpenText(Services& s) {
-  const bool ok = s.text->OpenText(s.screen);
-  s.textPen.open = ok;
-  return ok;
-}
+bool OpenText(Services& s) { return s.text->OpenText(s.screen); }
 
 void SetTransparentBackground(Services& s) { s.text->SetTransparentBackground(); }
 
@@ -55,25 +50,11 @@ void SetTextColor(Services& s, int red, int green, int blue) {
   s.text->SetTextColor(red, green, blue);
 }
 
-void SetPen(Services& s, int x, int y) {
-  auto& st = s.textPen;
-  st.x = x;
-  st.y = y;
-  s.text->SetPen(x, y);
-}
+void SetPen(Services& s, int x, int y) { s.text->SetPen(x, y); }
 
-void DrawString(Services& s, std::string_view bytes) {
-  auto& st = s.textPen;
-  if (s.trace && st.open) {
-    s.trace->draws.push_back({DrawCall::Kind::Text, 0, st.x, st.y, std::string(bytes)});
-  }
-  s.text->DrawString(bytes);
-}
+void DrawString(Services& s, std::string_view bytes) { s.text->DrawString(bytes); }
 
-void CloseText(Services& s) {
-  s.textPen.open = false;
-  s.text->CloseText();
-}
+void CloseText(Services& s) { s.text->CloseText(); }
 
 void SampleKeys(Services& s) {
   Keyboard::State state;

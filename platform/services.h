@@ -28,14 +28,9 @@ struct Services {
   std::unique_ptr<SoundStore> sounds;  // exists only with sound on
   Keyboard keyboard;
   Random random;
-  CallTrace* trace = nullptr;  // set by the scenario runner and tests
-
-  // Where the game last put the pen, so traced text calls carry their position.
-  struct TextPen {
-    bool open = false;
-    int x = 0;
-    int y = 0;
-  } textPen;
+  // Sprite and sound calls, for the scenario runner and tests; their text is recorded by
+  // a RecordingTextPainter.
+  CallTrace* trace = nullptr;
 };
 
 // Sprites.

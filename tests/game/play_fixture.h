@@ -19,6 +19,7 @@
 #include "platform/call_trace.h"
 #include "platform/headless/headless_devices.h"
 #include "platform/keyboard.h"
+#include "platform/recording_text_painter.h"
 #include "platform/services.h"
 #include "platform/sound_store.h"
 #include "platform/sprite_store.h"
@@ -56,8 +57,9 @@ class PlayFixture : public ::testing::Test {
  protected:
   HeadlessDevices devices;
   RecordingText text;
-  Services s{devices, text};
   CallTrace trace;
+  RecordingTextPainter tracedText{text, trace};
+  Services s{devices, tracedText};
   GameState g;
 
   PlayFixture() {

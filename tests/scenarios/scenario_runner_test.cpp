@@ -6,10 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/ttf/ttf_text_painter.h"
-#include "tests/scenarios/expect_harness.h"
 #include "tools/sim/json_text.h"
 #include "tools/sim/scenario_runner.h"
+#include "tools/sim/sim_text_painter.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ class RunnerTest : public ::testing::Test {
     return json.find(part) != std::string::npos;
   }
 
-  std::unique_ptr<TextPainter> text = MakeGameTextPainter();
+  std::unique_ptr<TextPainter> text = MakeSimTextPainter();
 };
 
 struct BadLine {
@@ -257,12 +256,33 @@ TEST_F(RunnerTest, ExpectationsReportWhatDidNotHold) {
       {"run 1\nbogus\nexpect frame 1\n", {2}},
   };
   for (const auto& c : cases) {
-    std::istringstream in(c.scenario);
-    std::ostringstream out;
+    // Every failure is reported as "t.scn:LINE: ..." on a line of its own.
+    const Outcome o = Run(c.scenario);
     std::vector<long> lines;
-    for (const auto& f : RunExpectScenario(in, out, *text)) lines.push_back(f.line);
+    std::istringstream err(o.err);
+    for (std::string report; std::getline(err, report);) {
+      ASSERT_EQ(report.rfind("t.scn:", 0), 0u) << report;
+      lines.push_back(std::stol(report.substr(6)));
+    }
     EXPECT_EQ(lines, c.failingLines) << c.scenario;
+    // A bad line stops the run with 2; failed expectations let it run on and end with 3.
+    const int code = Has(c.scenario, "bogus") ? kScenarioBadLine
+                     : c.failingLines.empty() ? kScenarioDone
+                                              : kScenarioExpectationFailed;
+    EXPECT_EQ(o.code, code) << c.scenario << o.err;
   }
+}
+
+// One parser for every command: comments end a line outside JSON strings only, and the
+// JSON argument is the rest of the line.
+TEST(ScenarioLine, CommentsEndOutsideStringsAndJsonIsTheRestOfTheLine) {
+  const ScenarioLine a = ParseScenarioLine("run 3 # three frames");
+  EXPECT_EQ(a.words, (std::vector<std::string_view>{"run", "3"}));
+  const ScenarioLine b = ParseScenarioLine("expect draw [\"text\", 1, 2, \"#1 \\\" #\"] # note");
+  ASSERT_GE(b.words.size(), 2u);
+  EXPECT_EQ(b.words[1], "draw");
+  EXPECT_EQ(CompactJson(b.RestAfter(1)), "[\"text\",1,2,\"#1 \\\" #\"]");
+  EXPECT_TRUE(ParseScenarioLine("   # only a comment").words.empty());
 }
 
 }  // namespace

@@ -22,3 +22,25 @@ std::string JsonStringFromCp1252(std::string_view bytes) {
   out += '"';
   return out;
 }
+
+std::string CompactJson(std::string_view text) {
+  std::string out;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) {
+        out += text[++i];
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+      out += c;
+    } else if (c != ' ' && c != '\t') {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -16,12 +17,6 @@
 
 namespace {
 
-// A failed file write is not the scenario's fault; it ends the run with its own code.
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct KeyName {
   std::string_view name;
   int code;
@@ -31,16 +26,27 @@ constexpr KeyName kKeyNames[] = {
     {"Space", keys::kSpace},   {"S", keys::kS},
 };
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line up to its comment: a '#' outside a JSON string, where a backslash escapes the
+// next character.
+std::string_view WithoutComment(std::string_view line) {
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '#') {
+      return line.substr(0, i);
+    }
   }
-  return words;
+  return line;
 }
 
 // A whole decimal number (or 0x hexadecimal) within [low, high].
@@ -77,6 +83,11 @@ std::int32_t Int32(std::string_view word) {
                                           std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int64_t AnyNumber(std::string_view word) {
+  return Number(word, std::numeric_limits<std::int64_t>::min(),
+                std::numeric_limits<std::int64_t>::max());
+}
+
 int KeyCode(std::string_view word) {
   for (const auto& k : kKeyNames) {
     if (k.name == word) return k.code;
@@ -88,10 +99,11 @@ int KeyCode(std::string_view word) {
                       "' (Escape, Left, Right, Space, S or a code 0 to 0xFF)");
 }
 
-void Arguments(const std::vector<std::string_view>& w, std::size_t count, const char* usage) {
+// Exactly `count` arguments after the command word.
+void Arguments(const std::vector<std::string_view>& w, std::size_t count, std::string_view usage) {
   if (w.size() != count + 1) {
     throw ScenarioError(std::string(w.size() <= count ? "missing argument" : "extra argument") +
-                        ": " + usage);
+                        ": " + std::string(usage));
   }
 }
 
@@ -104,7 +116,43 @@ const char* DrawKindName(DrawCall::Kind kind) {
   return "?";
 }
 
+// The index-th record of a list, from 1; null past its end.
+template <typename Record>
+const Record* Nth(const RecordList<Record>& list, std::int64_t index) {
+  if (index < 1) return nullptr;
+  std::int64_t i = 1;
+  for (const auto& record : list) {
+    if (i++ == index) return &record;
+  }
+  return nullptr;
+}
+
+std::string Compare(const std::string& name, std::int64_t expected, std::int64_t actual) {
+  if (expected == actual) return {};
+  return name + ": expected " + std::to_string(expected) + ", got " + std::to_string(actual);
+}
+
 }  // namespace
+
+ScenarioLine ParseScenarioLine(std::string_view line) {
+  ScenarioLine parsed;
+  parsed.text = WithoutComment(line);
+  const std::string_view t = parsed.text;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    const std::size_t start = i;
+    while (i < t.size() && !IsBlank(t[i])) ++i;
+    if (i > start) parsed.words.push_back(t.substr(start, i - start));
+  }
+  return parsed;
+}
+
+std::string_view ScenarioLine::RestAfter(std::size_t index) const {
+  if (index >= words.size()) return {};
+  const std::string_view word = words[index];
+  return text.substr(static_cast<std::size_t>(word.data() - text.data()) + word.size());
+}
 
 std::string DrawCallJson(const DrawCall& d) {
   std::string out = "[\"";
@@ -117,7 +165,7 @@ std::string DrawCallJson(const DrawCall& d) {
   return out;
 }
 
-ScenarioRunner::ScenarioRunner(TextPainter& text) : s_(devices_, text) {
+ScenarioRunner::ScenarioRunner(TextPainter& text) : text_(text, trace_), s_(devices_, text_) {
   s_.random.SetMode(Random::Mode::Never);
 }
 
@@ -209,7 +257,14 @@ std::string ScenarioRunner::DumpJson() {
   for (const Bomb& b : g_.bombs) {
     if (!first) out += ",";
     first = false;
-    out += "[" + std::to_string(b.x) + "," + std::to_string(b.y) + "]";
+    out += "[";
+    bool firstField = true;
+    for (const auto& f : BombFields()) {
+      if (!firstField) out += ",";
+      firstField = false;
+      out += std::to_string(b.*f.member);
+    }
+    out += "]";
   }
   out += "],\"sound_calls\":" + TakeSoundCallsJson() + ",\"draws\":[";
   first = true;
@@ -222,123 +277,288 @@ std::string ScenarioRunner::DumpJson() {
   return out;
 }
 
-void ScenarioRunner::Execute(std::string_view line, std::ostream& out) {
-  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  const auto w = Words(line);
-  if (w.empty()) return;
-  const std::string_view command = w[0];
-
-  auto beforeFirstFrame = [&](const char* what) {
-    if (setUp_) {
-      throw ScenarioError(std::string(what) + " must come before the first command that uses the game");
-    }
+// The commands, one row each: the table is the parser's whole knowledge of them.
+struct ScenarioCommands {
+  using Handler = std::string (*)(ScenarioRunner& r, const ScenarioLine& line, std::ostream& out);
+  struct Command {
+    std::string_view name;
+    std::string_view usage;  // as shown in errors and in the usage text
+    std::string_view effect;
+    bool beforeStart;  // only before the first command that uses the game
+    Handler handler;
   };
 
-  if (command == "depth") {
-    Arguments(w, 1, "depth 16|32");
-    beforeFirstFrame("depth");
-    const auto d = Number(w[1], 0, 64);
+  static std::string Depth(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "depth 16|32");
+    const auto d = Number(l.words[1], 0, 64);
     if (d != 16 && d != 32) throw ScenarioError("depth must be 16 or 32");
-    depth_ = static_cast<int>(d);
-  } else if (command == "audio") {
-    Arguments(w, 1, "audio on|off");
-    beforeFirstFrame("audio");
-    if (w[1] != "on" && w[1] != "off") throw ScenarioError("audio takes on or off");
-    audio_ = w[1] == "on";
-  } else if (command == "hiscore") {
-    Arguments(w, 1, "hiscore N");
-    beforeFirstFrame("hiscore");
-    hiScore_ = Int32(w[1]);
-  } else if (command == "rng") {
+    r.depth_ = static_cast<int>(d);
+    return {};
+  }
+
+  static std::string Audio(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "audio on|off");
+    if (l.words[1] != "on" && l.words[1] != "off") throw ScenarioError("audio takes on or off");
+    r.audio_ = l.words[1] == "on";
+    return {};
+  }
+
+  static std::string HiScore(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "hiscore N");
+    r.hiScore_ = Int32(l.words[1]);
+    return {};
+  }
+
+  static std::string Rng(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    const auto& w = l.words;
     if (w.size() >= 2 && w[1] == "seed") {
       Arguments(w, 2, "rng seed N");
-      s_.random.Seed(static_cast<std::uint32_t>(Number(w[2], 0, 0xFFFFFFFFll)));
-    } else {
-      Arguments(w, 1, "rng never|always|seed N");
-      if (w[1] == "never") {
-        s_.random.SetMode(Random::Mode::Never);
-      } else if (w[1] == "always") {
-        s_.random.SetMode(Random::Mode::Always);
-      } else {
-        throw ScenarioError("rng takes never, always or seed N");
-      }
+      r.s_.random.Seed(static_cast<std::uint32_t>(Number(w[2], 0, 0xFFFFFFFFll)));
+      return {};
     }
-  } else if (command == "press" || command == "release") {
-    Arguments(w, 1, "press|release KEY");
-    devices_.SetKey(KeyCode(w[1]), command == "press");
-  } else if (command == "run") {
-    Arguments(w, 1, "run N");
-    RunFrames(static_cast<long>(Number(w[1], 0, std::numeric_limits<std::int32_t>::max())));
-  } else if (command == "set") {
-    Arguments(w, 2, "set FIELD VALUE");
-    const StateField* f = FindStateField(w[1]);
-    if (!f) throw ScenarioError("no integer field '" + std::string(w[1]) + "' in the game state");
-    const std::int32_t value = Int32(w[2]);
-    State().*f->member = value;
-  } else if (command == "invader") {
+    Arguments(w, 1, "rng never|always|seed N");
+    if (w[1] == "never") {
+      r.s_.random.SetMode(Random::Mode::Never);
+    } else if (w[1] == "always") {
+      r.s_.random.SetMode(Random::Mode::Always);
+    } else {
+      throw ScenarioError("rng takes never, always or seed N");
+    }
+    return {};
+  }
+
+  static std::string Press(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "press|release KEY");
+    r.devices_.SetKey(KeyCode(l.words[1]), l.words[0] == "press");
+    return {};
+  }
+
+  static std::string Run(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "run N");
+    r.RunFrames(static_cast<long>(Number(l.words[1], 0, std::numeric_limits<std::int32_t>::max())));
+    return {};
+  }
+
+  static std::string Set(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 2, "set FIELD VALUE");
+    const StateField* f = FindStateField(l.words[1]);
+    if (!f) throw ScenarioError("no integer field '" + std::string(l.words[1]) + "' in the game state");
+    const std::int32_t value = Int32(l.words[2]);
+    r.State().*f->member = value;
+    return {};
+  }
+
+  static std::string SetInvader(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    const auto& w = l.words;
     Arguments(w, 3, "invader I x|y|dead|image|points VALUE");
-    SetUpOnce();
+    r.SetUpOnce();
     const auto index = Number(w[1], 1, std::numeric_limits<std::int32_t>::max());
     const InvaderField* f = FindInvaderField(w[2]);
     if (!f) throw ScenarioError("no invader field '" + std::string(w[2]) + "'");
     const std::int32_t value = Int32(w[3]);
-    if (static_cast<std::size_t>(index) > g_.invaders.Size()) {
+    auto& invaders = r.g_.invaders;
+    if (static_cast<std::size_t>(index) > invaders.Size()) {
       throw ScenarioError("no invader " + std::to_string(index) + " (the list holds " +
-                          std::to_string(g_.invaders.Size()) + ")");
+                          std::to_string(invaders.Size()) + ")");
     }
-    auto it = g_.invaders.begin();
+    auto it = invaders.begin();
     std::advance(it, index - 1);
     (*it).*f->member = value;
-  } else if (command == "bomb") {
-    Arguments(w, 2, "bomb X Y");
-    const std::int32_t x = Int32(w[1]);
-    const std::int32_t y = Int32(w[2]);
-    SetUpOnce();
+    return {};
+  }
+
+  static std::string AddBomb(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 2, "bomb X Y");
+    const std::int32_t x = Int32(l.words[1]);
+    const std::int32_t y = Int32(l.words[2]);
+    r.SetUpOnce();
     // Records go in after the cursor: walk it to the last record so the bomb is appended,
     // and the cursor ends where a pass would leave it.
-    g_.bombs.RewindCursor();
-    while (g_.bombs.StepCursor()) {
+    auto& bombs = r.g_.bombs;
+    bombs.RewindCursor();
+    while (bombs.StepCursor()) {
     }
-    Bomb& b = g_.bombs.InsertRecord();
+    Bomb& b = bombs.InsertRecord();
     b.x = x;
     b.y = y;
-  } else if (command == "dump") {
-    Arguments(w, 0, "dump");
-    out << DumpJson() << '\n';
-  } else if (command == "shot") {
-    Arguments(w, 1, "shot FILE");
-    SetUpOnce();
-    std::string error;
-    if (!WritePngShot(s_.screen, std::string(w[1]), error)) throw OutputError(error);
-  } else {
-    throw ScenarioError("unknown command '" + std::string(command) + "'");
+    return {};
   }
+
+  static std::string Dump(ScenarioRunner& r, const ScenarioLine& l, std::ostream& out) {
+    Arguments(l.words, 0, "dump");
+    out << r.DumpJson() << '\n';
+    return {};
+  }
+
+  static std::string Shot(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    Arguments(l.words, 1, "shot FILE");
+    r.SetUpOnce();
+    std::string error;
+    if (!WritePngShot(r.s_.screen, std::string(l.words[1]), error)) throw OutputError(error);
+    return {};
+  }
+
+  // A check that does not hold is the scenario's verdict, not a bad line: it is reported
+  // and the run goes on, also when the check itself is malformed.
+  static std::string Expect(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
+    r.SetUpOnce();
+    try {
+      return Check(r, l);
+    } catch (const ScenarioError& e) {
+      return e.what();
+    }
+  }
+
+  static std::string Check(ScenarioRunner& r, const ScenarioLine& l) {
+    const auto& w = l.words;
+    if (w.size() < 2) return "usage: expect FIELD VALUE";
+    const std::string what(w[1]);
+    const GameState& g = r.g_;
+
+    if (what == "invader" || what == "bomb") {
+      if (w.size() != 5) return "usage: expect " + what + " I FIELD VALUE";
+      const std::int64_t index = AnyNumber(w[2]);
+      const std::string field(w[3]);
+      const std::int64_t value = AnyNumber(w[4]);
+      const std::string name = what + " " + std::to_string(index) + " " + field;
+      if (what == "invader") {
+        const Invader* inv = Nth(g.invaders, index);
+        const InvaderField* f = FindInvaderField(field);
+        if (!inv) return "no invader " + std::to_string(index);
+        if (!f) return "no invader field " + field;
+        return Compare(name, value, inv->*f->member);
+      }
+      const Bomb* b = Nth(g.bombs, index);
+      const BombField* f = FindBombField(field);
+      if (!b) return "no bomb " + std::to_string(index);
+      if (!f) return "no bomb field " + field;
+      return Compare(name, value, b->*f->member);
+    }
+    if (what == "count") {
+      if (w.size() != 4) return "usage: expect count invaders|bombs|draws N";
+      const std::string list(w[2]);
+      const std::int64_t value = AnyNumber(w[3]);
+      if (list == "invaders") return Compare("count invaders", value, g.invaders.Size());
+      if (list == "bombs") return Compare("count bombs", value, g.bombs.Size());
+      if (list == "draws") {
+        return Compare("count draws", value, static_cast<std::int64_t>(r.trace_.draws.size()));
+      }
+      return "no list " + list;
+    }
+    if (what == "draw" || what == "nodraw") {
+      const std::string wanted = CompactJson(l.RestAfter(1));
+      bool found = false;
+      for (const auto& d : r.trace_.draws) found = found || DrawCallJson(d) == wanted;
+      if (found == (what == "draw")) return {};
+      return what == "draw" ? "the last frame did not draw " + wanted
+                            : "the last frame drew " + wanted;
+    }
+    if (what == "sounds") {
+      const std::string wanted = CompactJson(l.RestAfter(1));
+      const std::string actual = r.TakeSoundCallsJson();
+      if (wanted == actual) return {};
+      return "sounds: expected " + wanted + ", got " + actual;
+    }
+
+    if (w.size() != 3) return "usage: expect FIELD VALUE";
+    const std::int64_t value = AnyNumber(w[2]);
+    if (what == "frame") return Compare("frame", value, r.Frame());
+    const StateField* f = FindStateField(what);
+    if (!f) return "no field " + what;
+    return Compare(what, value, g.*f->member);
+  }
+
+  static constexpr Command kCommands[] = {
+      {"depth", "depth 16|32", "display depth (default 16)", true, Depth},
+      {"audio", "audio on|off",
+       "sound store present or not (default on; voices are tracked, nothing is heard)", true,
+       Audio},
+      {"hiscore", "hiscore N", "best score as if read from the settings", true, HiScore},
+      {"rng", "rng never|always|seed N",
+       "RandomUpTo(n) gives 0, gives n, or seeded draws (default never)", false, Rng},
+      {"press", "press KEY",
+       "the key is down in the snapshots from the next frame on; KEY is Escape, Left, Right, "
+       "Space, S or a code such as 0x1F",
+       false, Press},
+      {"release", "release KEY", "the key is up from the next frame on", false, Press},
+      {"run", "run N", "N whole frames; none once done is 2", false, Run},
+      {"set", "set FIELD VALUE", "an integer field of the game state, by its name", false, Set},
+      {"invader", "invader I x|y|dead|image|points VALUE",
+       "a field of the I-th invader in list order, from 1", false, SetInvader},
+      {"bomb", "bomb X Y", "appends a bomb at the end of the list", false, AddBomb},
+      {"dump", "dump", "one line of JSON: the frame, the state, the lists, sounds, draws", false,
+       Dump},
+      {"shot", "shot FILE", "the back buffer as a player sees it, as a 24-bit PNG", false, Shot},
+      {"expect", "expect FIELD VALUE | frame N | invader I FIELD VALUE | bomb I x|y VALUE | "
+                 "count invaders|bombs|draws N | draw JSON | nodraw JSON | sounds JSON",
+       "checks the game as it stands; one that fails is reported with its line and the run "
+       "goes on",
+       false, Expect},
+  };
+
+  static const Command* Find(std::string_view name) {
+    for (const Command& c : kCommands) {
+      if (c.name == name) return &c;
+    }
+    return nullptr;
+  }
+};
+
+std::string ScenarioRunner::Execute(std::string_view line, std::ostream& out) {
+  const ScenarioLine parsed = ParseScenarioLine(line);
+  if (parsed.words.empty()) return {};
+  const auto* command = ScenarioCommands::Find(parsed.words[0]);
+  if (!command) throw ScenarioError("unknown command '" + std::string(parsed.words[0]) + "'");
+  if (command->beforeStart && setUp_) {
+    throw ScenarioError(std::string(command->name) +
+                        " must come before the first command that uses the game");
+  }
+  return command->handler(*this, parsed, out);
+}
+
+std::string ScenarioCommandUsage() {
+  std::string text;
+  for (const auto& c : ScenarioCommands::kCommands) {
+    text += "  ";
+    text += c.usage;
+    text += "\n      ";
+    text += c.effect;
+    if (c.beforeStart) text += "; before the first command that uses the game";
+    text += "\n";
+  }
+  return text;
 }
 
 int RunScenario(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
                 TextPainter& text) {
   ScenarioRunner runner(text);
+  bool expectationFailed = false;
   std::string line;
   long number = 0;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     try {
-      runner.Execute(line, out);
+      if (const std::string failed = runner.Execute(line, out); !failed.empty()) {
+        out.flush();
+        err << name << ":" << number << ": " << failed << '\n';
+        expectationFailed = true;
+      }
     } catch (const ScenarioError& e) {
       out.flush();
       err << name << ":" << number << ": " << e.what() << '\n';
-      return 2;
+      return kScenarioBadLine;
     } catch (const OutputError& e) {
       out.flush();
       err << name << ":" << number << ": " << e.what() << '\n';
-      return 1;
+      return kScenarioOutputFailed;
     }
   }
   if (in.bad()) {
     err << name << ": read error\n";
-    return 1;
+    return kScenarioOutputFailed;
   }
   out.flush();
-  return out.good() ? 0 : 1;
+  if (!out.good()) return kScenarioOutputFailed;
+  return expectationFailed ? kScenarioExpectationFailed : kScenarioDone;
 }

@@ -4,10 +4,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/game_state.h"
 #include "platform/call_trace.h"
 #include "platform/headless/headless_devices.h"
+#include "platform/recording_text_painter.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
 
@@ -18,6 +20,23 @@ class ScenarioError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the scenario asked for could not be written. Not the scenario's fault: it ends
+// the run with a code of its own.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One scenario line taken apart: the words split at blanks, and the line itself for
+// commands whose last argument is JSON. A '#' outside a JSON string starts a comment.
+struct ScenarioLine {
+  std::string_view text;  // without its comment
+  std::vector<std::string_view> words;
+  // The text after word `index`, e.g. the JSON of `expect draw [...]`.
+  std::string_view RestAfter(std::size_t index) const;
+};
+ScenarioLine ParseScenarioLine(std::string_view line);
+
 // The real game on headless devices, driven one scenario command at a time: the keyboard
 // and the random draws are the scenario's, and nothing is paced, shown or heard.
 class ScenarioRunner {
@@ -27,8 +46,9 @@ class ScenarioRunner {
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   // One scenario line; comments and blank lines do nothing. `dump` writes to `out`.
-  // Throws ScenarioError.
-  void Execute(std::string_view line, std::ostream& out);
+  // Returns what did not hold when the line is an `expect` that failed, else "".
+  // Throws ScenarioError and OutputError.
+  std::string Execute(std::string_view line, std::ostream& out);
 
   // --- for programs that drive the game directly (soak test, benchmarks) ---
   // The game as it stands before its first frame, set up on first use.
@@ -46,12 +66,14 @@ class ScenarioRunner {
   std::string DumpJson();
 
  private:
+  friend struct ScenarioCommands;
   void SetUpOnce();
 
   HeadlessDevices devices_;
+  CallTrace trace_;
+  RecordingTextPainter text_;  // the text calls go into trace_ on their way to the painter
   GameState g_;
   Services s_;
-  CallTrace trace_;
   bool setUp_ = false;
   long frame_ = 0;
   // Applied at the set-up, before the first frame.
@@ -60,10 +82,19 @@ class ScenarioRunner {
   std::int32_t hiScore_ = 0;
 };
 
-// Runs a whole scenario; errors go to `err` as "NAME:LINE: message". Exit code: 0 done,
-// 1 a file could not be written, 2 a bad scenario line.
+// Exit codes of a whole scenario run.
+inline constexpr int kScenarioDone = 0;
+inline constexpr int kScenarioOutputFailed = 1;  // a file could not be written or read
+inline constexpr int kScenarioBadLine = 2;
+inline constexpr int kScenarioExpectationFailed = 3;
+
+// Runs a whole scenario. A bad line stops it; a failed expectation is reported and the
+// run goes on. Both go to `err` as "NAME:LINE: message".
 int RunScenario(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
                 TextPainter& text);
+
+// Every command with its arguments and what it does, one a line, from the command table.
+std::string ScenarioCommandUsage();
 
 // JSON of one draw call, as in the dump: ["opaque",14,50,60] or ["text",10,5,"..."].
 std::string DrawCallJson(const DrawCall& d);

@@ -1,22 +1,38 @@
-// quendrix-sim: runs a scenario through the real game with no window, sound or pacing.
+// quendrix-sim: runs a scenario through the real game with no window, sound or pacing,
+// and checks its `expect` lines.
 // Usage: quendrix-sim [SCENARIO]; without a file the scenario is read from standard input.
 #include <fstream>
 #include <iostream>
+#include <string>
 
-#include "platform/ttf/ttf_text_painter.h"
 #include "tools/sim/scenario_runner.h"
+#include "tools/sim/sim_text_painter.h"
+
+namespace {
+void Usage(std::ostream& out) {
+  out << "usage: quendrix-sim [SCENARIO]\n"
+         "Runs the scenario (standard input without a file), one command a line, '#' starts a\n"
+         "comment. Exit: 0 done, 1 a file not written, 2 a bad line, 3 an expectation failed.\n"
+         "Commands:\n"
+      << ScenarioCommandUsage();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::cerr << "usage: quendrix-sim [SCENARIO]\n";
-    return 2;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    Usage(std::cout);
+    return kScenarioDone;
   }
-  auto text = MakeGameTextPainter();
+  if (argc > 2) {
+    Usage(std::cerr);
+    return kScenarioBadLine;
+  }
+  auto text = MakeSimTextPainter();
   if (argc == 1) return RunScenario(std::cin, "<stdin>", std::cout, std::cerr, *text);
   std::ifstream file(argv[1]);
   if (!file) {
     std::cerr << "quendrix-sim: cannot open " << argv[1] << "\n";
-    return 2;
+    return kScenarioBadLine;
   }
   return RunScenario(file, argv[1], std::cout, std::cerr, *text);
 }

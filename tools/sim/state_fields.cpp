@@ -21,15 +21,23 @@ struct ListedMembersOnly {
 struct ListedInvaderOnly {
   QX_INVADER_FIELDS(QX_MIRROR_FIELD)
 };
+struct ListedBombOnly {
+  QX_BOMB_FIELDS(QX_MIRROR_FIELD)
+};
 #undef QX_MIRROR_FIELD
 static_assert(sizeof(GameState) == sizeof(ListedMembersOnly),
               "a GameState field is not in QX_GAME_STATE_FIELDS");
 static_assert(sizeof(Invader) == sizeof(ListedInvaderOnly),
               "an Invader field is not in QX_INVADER_FIELDS");
+static_assert(sizeof(Bomb) == sizeof(ListedBombOnly), "a Bomb field is not in QX_BOMB_FIELDS");
 
 #define QX_INVADER_FIELD(name) InvaderField{#name, &Invader::name},
 constexpr InvaderField kInvaderFields[] = {QX_INVADER_FIELDS(QX_INVADER_FIELD)};
 #undef QX_INVADER_FIELD
+
+#define QX_BOMB_FIELD(name) BombField{#name, &Bomb::name},
+constexpr BombField kBombFields[] = {QX_BOMB_FIELDS(QX_BOMB_FIELD)};
+#undef QX_BOMB_FIELD
 }  // namespace
 
 std::span<const StateField> StateFields() { return kStateFields; }
@@ -45,6 +53,15 @@ std::span<const InvaderField> InvaderFields() { return kInvaderFields; }
 
 const InvaderField* FindInvaderField(std::string_view name) {
   for (const auto& f : kInvaderFields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+std::span<const BombField> BombFields() { return kBombFields; }
+
+const BombField* FindBombField(std::string_view name) {
+  for (const auto& f : kBombFields) {
     if (f.name == name) return &f;
   }
   return nullptr;

@@ -24,3 +24,12 @@ struct InvaderField {
 
 std::span<const InvaderField> InvaderFields();
 const InvaderField* FindInvaderField(std::string_view name);
+
+// The fields of one bomb record, in declaration order.
+struct BombField {
+  std::string_view name;
+  std::int32_t Bomb::*member;
+};
+
+std::span<const BombField> BombFields();
+const BombField* FindBombField(std::string_view name);

@@ -1,0 +1,114 @@
+// Golden frames: the last frame of a scenario at one depth, as `shot` writes it, against
+// a PNG kept in tests/golden/. A changed pixel names the scenario, the depth and the first
+// pixel that differs. After a deliberate change to the pictures, run the tests with
+// QX_UPDATE_GOLDEN=1 to rewrite the PNGs, and look at them before committing.
+// Usage: qx_golden_frame SCENARIO DEPTH GOLDEN_PNG
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/sim/scenario_runner.h"
+#include "tools/sim/sim_text_painter.h"
+
+namespace {
+
+struct Picture {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<png_byte> rgb;
+};
+
+bool ReadPng(const std::string& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+std::string Rgb(const png_byte* p) {
+  return "rgb(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) +
+         ")";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: qx_golden_frame SCENARIO DEPTH GOLDEN_PNG\n";
+    return 2;
+  }
+  const std::string scenario = argv[1];
+  const std::string depth = argv[2];
+  const std::string golden = argv[3];
+  const std::string name = std::filesystem::path(scenario).stem().string();
+  const std::string what = name + " at " + depth + " bits";
+
+  std::ifstream file(scenario);
+  if (!file) {
+    std::cerr << scenario << ": cannot open\n";
+    return 2;
+  }
+  const std::string shot = (std::filesystem::temp_directory_path() /
+                            ("qx_golden_" + name + "_" + depth + "_" +
+                             std::to_string(std::random_device{}()) + ".png"))
+                               .string();
+  std::stringstream script;
+  script << "depth " << depth << "\n" << file.rdbuf() << "\nshot " << shot << "\n";
+  auto text = MakeSimTextPainter();
+  std::ostringstream dumps;
+  if (const int code = RunScenario(script, scenario, dumps, std::cerr, *text); code != 0) {
+    std::cerr << what << ": the scenario did not run through (exit " << code << ")\n";
+    return 1;
+  }
+
+  if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+    std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(shot);
+    std::cout << what << ": rewrote " << golden << "\n";
+    return 0;
+  }
+
+  Picture expected, actual;
+  const bool readActual = ReadPng(shot, actual);
+  std::filesystem::remove(shot);
+  if (!readActual) {
+    std::cerr << what << ": the shot could not be read back\n";
+    return 1;
+  }
+  if (!ReadPng(golden, expected)) {
+    std::cerr << what << ": no golden frame " << golden
+              << " (run with QX_UPDATE_GOLDEN=1 to write it)\n";
+    return 1;
+  }
+  if (expected.width != actual.width || expected.height != actual.height) {
+    std::cerr << what << ": the frame is " << actual.width << "x" << actual.height << ", "
+              << golden << " is " << expected.width << "x" << expected.height << "\n";
+    return 1;
+  }
+  for (unsigned y = 0; y < actual.height; ++y) {
+    for (unsigned x = 0; x < actual.width; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * actual.width + x) * 3;
+      const png_byte* a = &actual.rgb[at];
+      const png_byte* e = &expected.rgb[at];
+      if (a[0] != e[0] || a[1] != e[1] || a[2] != e[2]) {
+        std::cerr << what << ": first differing pixel (" << x << ", " << y << ") is " << Rgb(a)
+                  << ", " << golden << " has " << Rgb(e) << "\n";
+        return 1;
+      }
+    }
+  }
+  std::cout << what << ": matches " << golden << "\n";
+  return 0;
+}

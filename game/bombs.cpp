@@ -1,6 +1,7 @@
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
+#include "game/rules.h"
 #include "platform/services.h"
 
 namespace {
@@ -9,8 +10,9 @@ constexpr int kRemovalLine = 470;  // below it after the move: gone, at 471 or 4
 }  // namespace
 
 void StepBombs(GameState& g, Services& s) {
-  // During game over the bombs freeze: not moved, tested, drawn or removed. New ones
-  // still pile up from the invader pass until the next wave empties the list.
+  // The one game-over test of the bombs. During game over they freeze: not moved, tested,
+  // drawn or removed. New ones still pile up from the invader pass until the next wave
+  // empties the list.
   if (g.gameOver != 0) return;
   g.bombs.RewindCursor();
   while (g.bombs.StepCursor()) {
@@ -19,12 +21,7 @@ void StepBombs(GameState& g, Services& s) {
     // A hit does not end the pass: a second bomb on the cannon stops the sounds and
     // restarts the hit sound again.
     if (SpritesCollide(s, SpriteBomb, bomb.x, bomb.y, SpriteCannon, g.playerX, g.playerY) != 0) {
-      g.gameOver = 1;
-      g.marchDir = 0;
-      if (g.useAudio != 0) {
-        HaltSound(s, AllSounds);
-        StartSound(s, SoundPlayerHit, 0);
-      }
+      EndGame(g, s);
     }
     if (bomb.y > kRemovalLine) {
       // The cursor falls back, so the next step yields the bomb after this one.

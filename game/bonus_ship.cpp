@@ -1,6 +1,7 @@
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
+#include "game/rules.h"
 #include "platform/services.h"
 
 namespace {
@@ -32,9 +33,7 @@ void StepBonusShip(GameState& g, Services& s) {
   if (SpritesCollide(s, picture, g.shipX, kFlightY, SpriteShot, g.shotX, g.shotY) != 0) {
     g.score += kReward;
     g.shipActive = 0;
-    g.shotActive = 0;
-    g.shotX = 0;
-    g.shotY = 0;
+    ParkShot(g);
     return;
   }
   DrawSpriteKeyed(s, picture, g.shipX, kFlightY);

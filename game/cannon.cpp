@@ -1,6 +1,7 @@
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
+#include "game/rules.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 
@@ -35,6 +36,12 @@ void ReadCannonKeys(GameState& g, Services& s) {
     g.shotY = g.playerY + kShotOffsetY;
     if (g.useAudio != 0) StartSound(s, SoundFire, 0);
   }
+}
+
+void ParkShot(GameState& g) {
+  g.shotActive = 0;
+  g.shotX = 0;
+  g.shotY = 0;
 }
 
 void StepCannonAndShot(GameState& g, Services& s) {

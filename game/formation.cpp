@@ -1,6 +1,7 @@
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
+#include "game/rules.h"
 #include "platform/services.h"
 
 namespace {
@@ -58,12 +59,7 @@ void TestCannon(GameState& g, Services& s, Invader& invader) {
                                       SpriteCannon, g.playerX, g.playerY) != 0;
   if (!touches && invader.y <= kBottomLine) return;
   invader.dead = 1;
-  g.gameOver = 1;
-  g.marchDir = 0;
-  if (g.useAudio != 0) {
-    HaltSound(s, AllSounds);
-    StartSound(s, SoundPlayerHit, 0);
-  }
+  EndGame(g, s);
 }
 
 // Step 3: the invader against the shot's stored position. shotActive is not looked at,
@@ -76,11 +72,7 @@ void TestShot(GameState& g, Services& s, Invader& invader) {
   if (g.useAudio != 0) StartSound(s, SoundInvaderHit, 0);
   invader.dead = 1;
   g.score += invader.points;
-  // Parked in the top-left corner, where no invader or ship can reach it: at most one
-  // kill per frame.
-  g.shotActive = 0;
-  g.shotX = 0;
-  g.shotY = 0;
+  ParkShot(g);
   ++g.kills;
   ApplySpeedUp(g, s);
   if (g.kills == kKillsPerWave) {

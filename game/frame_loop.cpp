@@ -22,9 +22,9 @@ void RunFrame(GameState& g, Services& s) {
   AdvanceCounters(g);
   PassInvaders(g, s);
   if (g.dropPending != 0) DropFormation(g);
-  // Each test reads gameOver as it stands now: a game over from the pass or the bombs
-  // takes effect in this same frame.
-  if (g.gameOver == 0) StepBombs(g, s);
+  // Each phase reads gameOver as it stands now: a game over from the pass freezes the
+  // bombs, and one from the pass or the bombs stops the cannon, in this same frame.
+  StepBombs(g, s);
   if (g.gameOver == 0) {
     StepCannonAndShot(g, s);
   } else {
@@ -33,7 +33,7 @@ void RunFrame(GameState& g, Services& s) {
   PresentFrame(s);
   // Full screen has no PollEvent: a close request (Alt+F4, session end, SIGTERM) is
   // taken in by the present and ends the loop as the close box does in a window.
-  if (s.devices->CloseRequested()) g.done = 2;
+  if (CloseRequested(s)) g.done = 2;
 }
 
 void RunFrameLoop(GameState& g, Services& s) {

@@ -3,6 +3,7 @@
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
+#include "game/rules.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 
@@ -48,6 +49,15 @@ void DrawScorePanel(GameState& g, Services& s) {
   DrawText(s, kScorePlace, "Score: " + Decimal(g.score));
   if (g.gameOver != 0) DrawText(s, kPromptPlace, kRestartPrompt);
   CloseText(s);
+}
+
+void EndGame(GameState& g, Services& s) {
+  g.gameOver = 1;
+  g.marchDir = 0;
+  if (g.useAudio != 0) {
+    HaltSound(s, AllSounds);
+    StartSound(s, SoundPlayerHit, 0);
+  }
 }
 
 void StepGameOver(GameState& g, Services& s) {

@@ -28,7 +28,7 @@ void BackBuffer::Fill(std::uint32_t value) {
 
 std::uint32_t BackBuffer::MapRgb(int r, int g, int b) const {
   if (bytesPerPixel == 2) {
-    return static_cast<std::uint32_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    return PackRgb565(r, g, b);
   }
   return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
 }

@@ -28,6 +28,12 @@ struct PageOffsetAllocator {
   bool operator==(const PageOffsetAllocator<U>&) const { return true; }
 };
 
+// Red, green and blue (0 to 255) as one RGB565 pixel. Dropping the low bits, no rounding:
+// very dark colours become 0, the sprites' key colour.
+inline std::uint16_t PackRgb565(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
 // The 640x480 software screen the game draws on, in the display's pixel format:
 // depth 16 is RGB565, depth 32 is XRGB8888 (bytes B, G, R, 0 in memory).
 struct BackBuffer {

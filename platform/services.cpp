@@ -74,3 +74,5 @@ std::int32_t RandomUpTo(Services& s, std::int32_t max) { return s.random.RandomU
 int PollEvent(Services& s) { return s.devices->PollEvent(); }
 
 void PresentFrame(Services& s) { s.devices->PresentFrame(s.screen); }
+
+bool CloseRequested(Services& s) { return s.devices->CloseRequested(); }

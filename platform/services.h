@@ -63,3 +63,5 @@ bool KeyJustReleased(Services& s, int code);
 std::int32_t RandomUpTo(Services& s, std::int32_t max);
 int PollEvent(Services& s);
 void PresentFrame(Services& s);
+// True once the system asked the program to end outside PollEvent (see Devices).
+bool CloseRequested(Services& s);

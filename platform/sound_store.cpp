@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/little_endian.h"
+
 namespace {
 // RIFF layout that registration reads: the "fmt " chunk must be the first one.
 constexpr std::size_t kFmtNameAt = 12;
@@ -14,21 +16,12 @@ constexpr std::uint64_t kFmtBodyBytes = 16;  // tag, channels, rate, byte rate, 
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::uint16_t kFormatPcm = 1;
 
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 template <int kBytes>
 std::int64_t ReadSample(const std::uint8_t* p) {
   if constexpr (kBytes == 1) {
     return (static_cast<std::int64_t>(*p) - 128) * 256;  // unsigned 8-bit, 128 is silence
   } else {
-    return static_cast<std::int16_t>(U16(p));
+    return static_cast<std::int16_t>(ReadLittleEndian16(p));
   }
 }
 
@@ -45,13 +38,13 @@ bool SoundStore::ParseWav(const std::uint8_t* image, std::size_t size, Format& f
   if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + kFmtNameAt, "fmt ", 4) != 0) {
     return false;
   }
-  const std::uint64_t fmtBytes = U32(image + kFmtSizeAt);
+  const std::uint64_t fmtBytes = ReadLittleEndian32(image + kFmtSizeAt);
   if (fmtBytes < kFmtBodyBytes || kFmtBodyAt + kFmtBodyBytes > size) return false;
   const std::uint8_t* body = image + kFmtBodyAt;
-  const std::uint16_t tag = U16(body);
-  const std::uint16_t channels = U16(body + 2);
-  const std::uint32_t rate = U32(body + 4);
-  const std::uint16_t bits = U16(body + 14);
+  const std::uint16_t tag = ReadLittleEndian16(body);
+  const std::uint16_t channels = ReadLittleEndian16(body + 2);
+  const std::uint32_t rate = ReadLittleEndian32(body + 4);
+  const std::uint16_t bits = ReadLittleEndian16(body + 14);
   if (tag != kFormatPcm || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
       rate == 0) {
     return false;
@@ -61,7 +54,7 @@ bool SoundStore::ParseWav(const std::uint8_t* image, std::size_t size, Format& f
   // even offsets, so an odd-sized "fmt " body is followed by one pad byte.
   const std::uint64_t dataAt = kFmtBodyAt + fmtBytes + (fmtBytes & 1);
   if (dataAt + kChunkHeaderBytes > size) return false;
-  const std::uint64_t dataBytes = U32(image + dataAt + 4);
+  const std::uint64_t dataBytes = ReadLittleEndian32(image + dataAt + 4);
   if (dataBytes > size - dataAt - kChunkHeaderBytes) return false;
   const std::uint64_t frameBytes = static_cast<std::uint64_t>(channels) * (bits / 8);
   if (dataBytes < frameBytes) return false;  // not one whole sample: nothing to play

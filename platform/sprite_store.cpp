@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/back_buffer.h"
+#include "platform/little_endian.h"
 
 namespace {
 // BMP file header and information header fields that registration reads.
@@ -15,20 +16,8 @@ constexpr std::size_t kCompressionAt = 30;
 constexpr std::size_t kHeaderBytesRead = kCompressionAt + 4;
 constexpr int kOnlyBitsPerPixel = 24;
 
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
-
-// Dropping the low bits, no rounding: very dark pixels become 0, the key colour.
-std::uint16_t To565(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+std::int32_t S32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(ReadLittleEndian32(p));
 }
 
 bool ScreenTakesSprites(const BackBuffer& screen) {
@@ -87,11 +76,11 @@ bool SpriteStore::DecodeBmp(const std::uint8_t* image, std::size_t size, int byt
                             Sprite& out) {
   if (image == nullptr || size < kHeaderBytesRead) return false;
   if (image[0] != 'B' || image[1] != 'M') return false;
-  if (U32(image + kCompressionAt) != 0) return false;
-  const std::uint64_t pixelOffset = U32(image + kPixelOffsetAt);
+  if (ReadLittleEndian32(image + kCompressionAt) != 0) return false;
+  const std::uint64_t pixelOffset = ReadLittleEndian32(image + kPixelOffsetAt);
   const std::int64_t width = S32(image + kWidthAt);
   const std::int64_t storedHeight = S32(image + kHeightAt);
-  if (U16(image + kBitsAt) != kOnlyBitsPerPixel) return false;
+  if (ReadLittleEndian16(image + kBitsAt) != kOnlyBitsPerPixel) return false;
   if (bytesPerPixel != 2 && bytesPerPixel != 4) return false;
   // A negative height is a top-down image: the first stored row is the top one.
   const bool topDown = storedHeight < 0;
@@ -116,7 +105,7 @@ bool SpriteStore::DecodeBmp(const std::uint8_t* image, std::size_t size, int byt
     std::uint8_t* dst = out.pixels.data() + row * width * bytesPerPixel;
     if (bytesPerPixel == 2) {
       for (std::int64_t x = 0; x < width; ++x, src += 3, dst += 2) {
-        const std::uint16_t v = To565(src[2], src[1], src[0]);
+        const std::uint16_t v = PackRgb565(src[2], src[1], src[0]);
         std::memcpy(dst, &v, 2);
       }
     } else {

@@ -6,6 +6,7 @@
 #include "platform/devices.h"
 #include "platform/services.h"
 #include "platform/sound_store.h"
+#include "startup/centred_window.h"
 
 namespace {
 constexpr int kScreenWidth = 640;
@@ -26,14 +27,8 @@ bool Fail(Devices& d, const char* text) {
 }
 
 bool OpenWindowed(GameState& g, Devices& d) {
-  int screenW = 0;
-  int screenH = 0;
-  d.PrimaryScreenSize(screenW, screenH);
-  // Arithmetic shifts, as for the options window: a screen smaller than the window puts
-  // its corner off the screen rather than clamping it.
-  const int x = (screenW - kScreenWidth) >> 1;
-  const int y = (screenH - kScreenHeight) >> 1;
-  g.windowHandle = d.CreateAppWindow(0, x, y, kScreenWidth, kScreenHeight,
+  const WindowCorner corner = CentredOnScreen(d, kScreenWidth, kScreenHeight);
+  g.windowHandle = d.CreateAppWindow(0, corner.x, corner.y, kScreenWidth, kScreenHeight,
                                      WS_CAPTION | WS_SYSMENU, g.gameTitle);
   // A window that was not made shows up here as a handle of 0.
   if (d.OpenDisplayInWindow(g.windowHandle, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0) == 0)

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "platform/controls.h"
 #include "platform/devices.h"
+#include "startup/centred_window.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ int WaitEvent(Devices& devices, ControlSet& controls) {
 }  // namespace
 
 bool RunOptionsWindow(GameState& g, Devices& devices) {
-  int screenWidth = 0;
-  int screenHeight = 0;
-  devices.PrimaryScreenSize(screenWidth, screenHeight);
-  // Shifts, not divisions: on a screen smaller than the window the corner rounds down
-  // below zero and the window starts partly off the screen.
-  const int x = (screenWidth - kClientWidth) >> 1;
-  const int y = (screenHeight - kClientHeight) >> 1;
-  g.windowHandle = devices.CreateAppWindow(kWindowNumber, x, y, kClientWidth, kClientHeight,
-                                           WS_CAPTION | WS_SYSMENU, g.gameTitle);
+  const WindowCorner corner = CentredOnScreen(devices, kClientWidth, kClientHeight);
+  g.windowHandle = devices.CreateAppWindow(kWindowNumber, corner.x, corner.y, kClientWidth,
+                                           kClientHeight, WS_CAPTION | WS_SYSMENU, g.gameTitle);
   ControlSet controls;
   if (controls.BeginControls(g.windowHandle) == 0 || g.windowHandle == 0) return false;
   AddControls(controls);

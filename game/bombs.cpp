@@ -1,3 +1,4 @@
+// The bombs: falling, hitting the cannon, leaving at the bottom.
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"

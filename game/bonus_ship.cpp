@@ -1,3 +1,4 @@
+// The bonus ship: its random appearance, its flight along the top, the shot that brings it down.
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"

@@ -1,3 +1,4 @@
+// The cannon and its shot: the player's keys, firing, the shot's flight, parking it after a hit.
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"

@@ -1,3 +1,4 @@
+// Registration of the embedded images and sounds under the catalogue's numbers.
 #include "game/catalogue.h"
 
 #include "assets/asset_block.h"

@@ -1,3 +1,4 @@
+// The formation: its counters, the pass over the invaders (hits, march, drawing, bombs), the drop.
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"
@@ -52,8 +53,8 @@ int InvaderSprite(const GameState& g, const Invader& invader) {
   return invader.image + g.invaderFrame;
 }
 
-// Step 2: the invader against the cannon's stored place (tested during game over too,
-// though the cannon is not drawn then) and against the bottom line.
+// The cannon test: the invader against the cannon's stored place (tested during game over
+// too, though the cannon is not drawn then) and against the bottom line.
 void TestCannon(GameState& g, Services& s, Invader& invader) {
   const bool touches = SpritesCollide(s, InvaderSprite(g, invader), invader.x, invader.y,
                                       SpriteCannon, g.playerX, g.playerY) != 0;
@@ -62,8 +63,8 @@ void TestCannon(GameState& g, Services& s, Invader& invader) {
   EndGame(g, s);
 }
 
-// Step 3: the invader against the shot's stored position. shotActive is not looked at,
-// so a shot frozen by a game over still kills.
+// The shot test: the invader against the shot's stored position. shotActive is not looked
+// at, so a shot frozen by a game over still kills.
 void TestShot(GameState& g, Services& s, Invader& invader) {
   if (SpritesCollide(s, InvaderSprite(g, invader), invader.x, invader.y, SpriteShot, g.shotX,
                      g.shotY) == 0) {
@@ -83,9 +84,9 @@ void TestShot(GameState& g, Services& s, Invader& invader) {
   }
 }
 
-// Step 4. Tested invader by invader with the direction of that moment: invaders before a
-// turning one have already stepped the old way, which leaves the spacing uneven at every
-// reversal.
+// The march step. Tested invader by invader with the direction of that moment: invaders
+// before a turning one have already stepped the old way, which leaves the spacing uneven
+// at every reversal.
 void MarchStep(GameState& g, Invader& invader) {
   if (invader.x > kRightLimit) {
     g.marchDir = -1;
@@ -116,8 +117,9 @@ void PassInvaders(GameState& g, Services& s) {
   g.invaders.RewindCursor();
   while (g.invaders.StepCursor()) {
     if (g.invaders.Current().dead != 0) continue;
-    // Steps 2 to 6 run in full even for an invader just marked dead: it still steps, is
-    // drawn once more and may drop a bomb. The tests use the position before the step.
+    // Everything from the cannon test to the bomb drop runs in full even for an invader
+    // just marked dead: it still steps, is drawn once more and may drop a bomb. The tests
+    // use the position before the step.
     TestCannon(g, s, g.invaders.Current());
     TestShot(g, s, g.invaders.Current());
     // Re-read after the shot test: a 50th kill has rebuilt the list, and the rest of this

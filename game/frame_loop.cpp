@@ -1,3 +1,4 @@
+// The first values, one frame in its phase order, and the loop of frames.
 #include "game/frame_loop.h"
 
 #include "game/game_state.h"

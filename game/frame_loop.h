@@ -1,4 +1,5 @@
 #pragma once
+// The frame and the frame loop, over the game state and the services.
 
 struct GameState;
 struct Services;

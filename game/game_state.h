@@ -1,4 +1,5 @@
 #pragma once
+// The game's records: one GameState for the whole run, its invaders and bombs.
 #include <cstdint>
 #include <string>
 

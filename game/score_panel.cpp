@@ -1,3 +1,4 @@
+// The score panel, the end of a game and the game-over frames with their restart.
 #include <string>
 
 #include "game/catalogue.h"
@@ -24,6 +25,7 @@ constexpr TextPlace kBannerPlace{162, 200};
 
 // An 8-bit string: byte 169 is the copyright sign in the game's Windows-1252 text path.
 constexpr char kTitleBanner[] = "Quendrix \xA9 2026";
+// Kept word for word, grammar and all: it is the text players know.
 constexpr char kRestartPrompt[] = "Press 'S' to Starts a New Game";
 
 // Plain decimal: a minus sign when negative, no leading zeros, no grouping.

@@ -1,3 +1,4 @@
+// A new wave: the formation of fifty laid out row by row, the speeds back to their start.
 #include "game/catalogue.h"
 #include "game/game_state.h"
 #include "game/phases.h"

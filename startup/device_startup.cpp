@@ -15,6 +15,8 @@ constexpr int kFullScreenDepth = 16;
 constexpr int kFrameRate = 75;
 constexpr int kDefaultRefresh = 0;
 
+// The messages are the game's own, kept as players know them, DirectX names and all,
+// though the devices behind them are SDL's now.
 constexpr const char* kSoundFailed = "Failed to Initialize Sound Environment";
 constexpr const char* kDisplayFailed = "Failed to Initialize DirectX 7 or later";
 constexpr const char* kJoystickFailed = "Failed to Initialize Joystick";

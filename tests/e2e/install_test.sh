@@ -59,7 +59,7 @@ icons="$stage/usr/share/icons/hicolor"
 base="$icons/32x32/apps/$app_id.png"
 for s in "${icon_sizes[@]}"; do
   png="$icons/${s}x${s}/apps/$app_id.png"
-  [ -f "$png" ] || continue
+  [ -f "$png" ] || { bad "no $png"; continue; }
   [ "$(identify -format '%wx%h' "$png")" = "${s}x${s}" ] || bad "$png is not ${s}x${s}"
   [ "$s" = 32 ] && continue
   convert "$png" -sample 32x32 "$work/back.png"

@@ -64,8 +64,24 @@ int main(int argc, char** argv) {
                             ("qx_golden_" + name + "_" + depth + "_" +
                              std::to_string(std::random_device{}()) + ".png"))
                                .string();
+  std::stringstream lines;
+  lines << file.rdbuf();
+  // The depth is this check's own: a `depth` line in the scenario would override it, and
+  // both golden frames would silently show one depth.
+  {
+    std::istringstream scan(lines.str());
+    std::string line;
+    for (long number = 1; std::getline(scan, line); ++number) {
+      const ScenarioLine parsed = ParseScenarioLine(line);
+      if (!parsed.words.empty() && parsed.words[0] == "depth") {
+        std::cerr << scenario << ":" << number
+                  << ": a golden-frame scenario takes its depth from the check, not a line\n";
+        return 2;
+      }
+    }
+  }
   std::stringstream script;
-  script << "depth " << depth << "\n" << file.rdbuf() << "\nshot " << shot << "\n";
+  script << "depth " << depth << "\n" << lines.str() << "\nshot " << shot << "\n";
   auto text = MakeSimTextPainter();
   std::ostringstream dumps;
   if (const int code = RunScenario(script, scenario, dumps, std::cerr, *text); code != 0) {

@@ -74,6 +74,12 @@ TEST_F(RunnerTest, BadLinesStopTheRunWithTheirLineNumberAndCodeTwo) {
       {"rng sometimes\n", 1, "rng takes"},
       {"rng seed\n", 1, "missing argument"},
       {"dump now\n", 1, "extra argument"},
+      // The argument count comes from the command's row, and the error shows its usage.
+      {"set score\n", 1, "missing argument: set FIELD VALUE"},
+      {"release Left Right\n", 1, "extra argument: release KEY"},
+      {"run 1\ninvader 1 x\n", 2, "missing argument: invader I x|y|dead|image|points VALUE"},
+      {"shot\n", 1, "missing argument: shot FILE"},
+      {"hiscore 1 2\n", 1, "extra argument: hiscore N"},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.scenario);

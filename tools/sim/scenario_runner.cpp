@@ -282,6 +282,9 @@ struct ScenarioCommands {
   using Handler = std::string (*)(ScenarioRunner& r, const ScenarioLine& line, std::ostream& out);
   struct Command {
     std::string_view name;
+    // Words after the name, checked before the handler runs; kSomeArguments (-1) when the
+    // handler tells its forms apart itself.
+    int arguments;
     std::string_view usage;  // as shown in errors and in the usage text
     std::string_view effect;
     bool beforeStart;  // only before the first command that uses the game
@@ -289,7 +292,6 @@ struct ScenarioCommands {
   };
 
   static std::string Depth(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "depth 16|32");
     const auto d = Number(l.words[1], 0, 64);
     if (d != 16 && d != 32) throw ScenarioError("depth must be 16 or 32");
     r.depth_ = static_cast<int>(d);
@@ -297,14 +299,12 @@ struct ScenarioCommands {
   }
 
   static std::string Audio(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "audio on|off");
     if (l.words[1] != "on" && l.words[1] != "off") throw ScenarioError("audio takes on or off");
     r.audio_ = l.words[1] == "on";
     return {};
   }
 
   static std::string HiScore(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "hiscore N");
     r.hiScore_ = Int32(l.words[1]);
     return {};
   }
@@ -328,19 +328,16 @@ struct ScenarioCommands {
   }
 
   static std::string Press(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "press|release KEY");
     r.devices_.SetKey(KeyCode(l.words[1]), l.words[0] == "press");
     return {};
   }
 
   static std::string Run(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "run N");
     r.RunFrames(static_cast<long>(Number(l.words[1], 0, std::numeric_limits<std::int32_t>::max())));
     return {};
   }
 
   static std::string Set(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 2, "set FIELD VALUE");
     const StateField* f = FindStateField(l.words[1]);
     if (!f) throw ScenarioError("no integer field '" + std::string(l.words[1]) + "' in the game state");
     const std::int32_t value = Int32(l.words[2]);
@@ -350,7 +347,6 @@ struct ScenarioCommands {
 
   static std::string SetInvader(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
     const auto& w = l.words;
-    Arguments(w, 3, "invader I x|y|dead|image|points VALUE");
     r.SetUpOnce();
     const auto index = Number(w[1], 1, std::numeric_limits<std::int32_t>::max());
     const InvaderField* f = FindInvaderField(w[2]);
@@ -368,7 +364,6 @@ struct ScenarioCommands {
   }
 
   static std::string AddBomb(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 2, "bomb X Y");
     const std::int32_t x = Int32(l.words[1]);
     const std::int32_t y = Int32(l.words[2]);
     r.SetUpOnce();
@@ -384,14 +379,12 @@ struct ScenarioCommands {
     return {};
   }
 
-  static std::string Dump(ScenarioRunner& r, const ScenarioLine& l, std::ostream& out) {
-    Arguments(l.words, 0, "dump");
+  static std::string Dump(ScenarioRunner& r, const ScenarioLine&, std::ostream& out) {
     out << r.DumpJson() << '\n';
     return {};
   }
 
   static std::string Shot(ScenarioRunner& r, const ScenarioLine& l, std::ostream&) {
-    Arguments(l.words, 1, "shot FILE");
     r.SetUpOnce();
     std::string error;
     if (!WritePngShot(r.s_.screen, std::string(l.words[1]), error)) throw OutputError(error);
@@ -468,29 +461,31 @@ struct ScenarioCommands {
     return Compare(what, value, g.*f->member);
   }
 
+  static constexpr int kSomeArguments = -1;
   static constexpr Command kCommands[] = {
-      {"depth", "depth 16|32", "display depth (default 16)", true, Depth},
-      {"audio", "audio on|off",
+      {"depth", 1, "depth 16|32", "display depth (default 16)", true, Depth},
+      {"audio", 1, "audio on|off",
        "sound store present or not (default on; voices are tracked, nothing is heard)", true,
        Audio},
-      {"hiscore", "hiscore N", "best score as if read from the settings", true, HiScore},
-      {"rng", "rng never|always|seed N",
+      {"hiscore", 1, "hiscore N", "best score as if read from the settings", true, HiScore},
+      {"rng", kSomeArguments, "rng never|always|seed N",
        "RandomUpTo(n) gives 0, gives n, or seeded draws (default never)", false, Rng},
-      {"press", "press KEY",
+      {"press", 1, "press KEY",
        "the key is down in the snapshots from the next frame on; KEY is Escape, Left, Right, "
        "Space, S or a code such as 0x1F",
        false, Press},
-      {"release", "release KEY", "the key is up from the next frame on", false, Press},
-      {"run", "run N", "N whole frames; none once done is 2", false, Run},
-      {"set", "set FIELD VALUE", "an integer field of the game state, by its name", false, Set},
-      {"invader", "invader I x|y|dead|image|points VALUE",
+      {"release", 1, "release KEY", "the key is up from the next frame on", false, Press},
+      {"run", 1, "run N", "N whole frames; none once done is 2", false, Run},
+      {"set", 2, "set FIELD VALUE", "an integer field of the game state, by its name", false, Set},
+      {"invader", 3, "invader I x|y|dead|image|points VALUE",
        "a field of the I-th invader in list order, from 1", false, SetInvader},
-      {"bomb", "bomb X Y", "appends a bomb at the end of the list", false, AddBomb},
-      {"dump", "dump", "one line of JSON: the frame, the state, the lists, sounds, draws", false,
+      {"bomb", 2, "bomb X Y", "appends a bomb at the end of the list", false, AddBomb},
+      {"dump", 0, "dump", "one line of JSON: the frame, the state, the lists, sounds, draws", false,
        Dump},
-      {"shot", "shot FILE", "the back buffer as a player sees it, as a 24-bit PNG", false, Shot},
-      {"expect", "expect FIELD VALUE | frame N | invader I FIELD VALUE | bomb I x|y VALUE | "
-                 "count invaders|bombs|draws N | draw JSON | nodraw JSON | sounds JSON",
+      {"shot", 1, "shot FILE", "the back buffer as a player sees it, as a 24-bit PNG", false, Shot},
+      {"expect", kSomeArguments,
+       "expect FIELD VALUE | frame N | invader I FIELD VALUE | bomb I x|y VALUE | "
+       "count invaders|bombs|draws N | draw JSON | nodraw JSON | sounds JSON",
        "checks the game as it stands; one that fails is reported with its line and the run "
        "goes on",
        false, Expect},
@@ -512,6 +507,9 @@ std::string ScenarioRunner::Execute(std::string_view line, std::ostream& out) {
   if (command->beforeStart && setUp_) {
     throw ScenarioError(std::string(command->name) +
                         " must come before the first command that uses the game");
+  }
+  if (command->arguments != ScenarioCommands::kSomeArguments) {
+    Arguments(parsed.words, static_cast<std::size_t>(command->arguments), command->usage);
   }
   return command->handler(*this, parsed, out);
 }

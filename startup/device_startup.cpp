@@ -3,14 +3,16 @@
 #include <memory>
 
 #include "game/game_state.h"
+#include "platform/back_buffer.h"
 #include "platform/devices.h"
 #include "platform/services.h"
 #include "platform/sound_store.h"
 #include "startup/centred_window.h"
 
 namespace {
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+// The window and the full-screen mode have the back buffer's size.
+constexpr int kScreenWidth = BackBuffer::kWidth;
+constexpr int kScreenHeight = BackBuffer::kHeight;
 constexpr int kFullScreenDepth = 16;
 constexpr int kFrameRate = 75;
 constexpr int kDefaultRefresh = 0;

@@ -31,6 +31,15 @@ static_assert(sizeof(Invader) == sizeof(ListedInvaderOnly),
               "an Invader field is not in QX_INVADER_FIELDS");
 static_assert(sizeof(Bomb) == sizeof(ListedBombOnly), "a Bomb field is not in QX_BOMB_FIELDS");
 
+// The same for GameState by count, which padding cannot hide (the records are all
+// integers and have none): a structured binding must name every member, so a member added
+// outside the list ("decomposes into N elements") stops the build here.
+#define QX_BINDING(name) name##_,
+[[maybe_unused]] void EveryMemberIsListed(GameState& g) {
+  [[maybe_unused]] auto& [QX_GAME_STATE_FIELDS(QX_BINDING) title, window, invaders, bombs] = g;
+}
+#undef QX_BINDING
+
 #define QX_INVADER_FIELD(name) InvaderField{#name, &Invader::name},
 constexpr InvaderField kInvaderFields[] = {QX_INVADER_FIELDS(QX_INVADER_FIELD)};
 #undef QX_INVADER_FIELD

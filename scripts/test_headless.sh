@@ -14,16 +14,34 @@ for h in SDL.h SDL2/SDL.h SDL2/SDL_ttf.h SDL2/SDL_scancode.h X11/Xlib.h; do
   echo '#error "SDL and X11 are hidden from the headless build"' >"$hidden/include/$h"
 done
 
+# The hiding itself must hold, or the build below would prove nothing.
+for module in sdl2 SDL2_ttf x11; do
+  if PKG_CONFIG_LIBDIR=$hidden/pkgconfig PKG_CONFIG_PATH= pkg-config --exists $module; then
+    echo "pkg-config still finds $module"
+    exit 1
+  fi
+done
+for h in SDL2/SDL.h SDL2/SDL_ttf.h X11/Xlib.h; do
+  if echo "#include <$h>" | ${CXX:-c++} -I"$hidden/include" -fsyntax-only -x c++ - 2>/dev/null; then
+    echo "<$h> still compiles"
+    exit 1
+  fi
+done
+echo "hidden: pkg-config finds no sdl2, SDL2_ttf or x11, and their headers stop the compiler"
+
 PKG_CONFIG_LIBDIR=$hidden/pkgconfig PKG_CONFIG_PATH= \
   cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_HEADLESS_ONLY=ON \
   -DCMAKE_CXX_FLAGS="-I$hidden/include"
 cmake --build $build -j"$jobs"
 
-linked=$(find $build -type f -perm -u+x -exec sh -c \
-  'readelf -d "$1" 2>/dev/null | grep -E "NEEDED.*lib(SDL|X11)" >/dev/null && echo "$1"' _ {} \;)
+programs=$(find $build -type f -perm -u+x -exec sh -c 'readelf -h "$1" >/dev/null 2>&1 && echo "$1"' _ {} \;)
+linked=""
+for p in $programs; do
+  if readelf -d "$p" | grep -qE "NEEDED.*lib(SDL|X11)"; then linked="$linked $p"; fi
+done
 if [ -n "$linked" ]; then
-  echo "linked against SDL or X11 in the headless build:"
-  echo "$linked"
+  echo "linked against SDL or X11 in the headless build:$linked"
   exit 1
 fi
+echo "no program of the headless build links SDL or X11 ($(echo $programs | wc -w) checked)"
 ctest --test-dir $build --output-on-failure -j"$jobs" --timeout 900 -LE soak

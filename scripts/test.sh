@@ -8,14 +8,16 @@ scripts/deps.sh test
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Tests on by name: scripts/run.sh turns them off in the same build folder, and the cache
+# would keep that. A folder with no tests is an error, not a pass.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" --timeout 900
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_BUILD_TESTS=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 -LE 'e2e|bench|install'
+  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 1800 -LE 'e2e|bench|install'
 
 scripts/test_headless.sh
 

@@ -30,7 +30,7 @@ done
 echo "hidden: pkg-config finds no sdl2, SDL2_ttf or x11, and their headers stop the compiler"
 
 PKG_CONFIG_LIBDIR=$hidden/pkgconfig PKG_CONFIG_PATH= \
-  cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_HEADLESS_ONLY=ON \
+  cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_HEADLESS_ONLY=ON -DQX_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="-I$hidden/include"
 cmake --build $build -j"$jobs"
 
@@ -44,4 +44,4 @@ if [ -n "$linked" ]; then
   exit 1
 fi
 echo "no program of the headless build links SDL or X11 ($(echo $programs | wc -w) checked)"
-ctest --test-dir $build --output-on-failure -j"$jobs" --timeout 900 -LE soak
+ctest --test-dir $build --no-tests=error --output-on-failure -j"$jobs" --timeout 900 -LE soak

@@ -12,6 +12,7 @@
 
 #include "platform/controls.h"
 #include "platform/fonts/embedded_fonts.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr Rgb kDarkShadow{64, 64, 64};
 constexpr Rgb kWindow{255, 255, 255};
 constexpr Rgb kText{0, 0, 0};
 constexpr Rgb kGreyText{128, 128, 128};
+// The error icon's disc, rim and cross.
+constexpr Rgb kErrorRed{255, 0, 0};
+constexpr Rgb kErrorRim{128, 0, 0};
+constexpr Rgb kErrorCross{255, 255, 255};
 
 // 8 points on a 96-dpi screen: the size of the classic dialog font.
 constexpr int kFontPoints = 8;
@@ -246,14 +251,20 @@ void PaintPushButton(Painter& p, const ControlSet::Control& c, bool focused, boo
   }
 }
 
-}  // namespace
+void PaintErrorIcon(Painter& p, int x, int y) {
+  for (int j = 0; j < MessageBoxDialog::kIconSize; ++j) {
+    for (int i = 0; i < MessageBoxDialog::kIconSize; ++i) {
+      switch (ErrorIconPixel(i, j)) {
+        case 1: p.Point(x + i, y + j, kErrorRed); break;
+        case 2: p.Point(x + i, y + j, kErrorRim); break;
+        case 3: p.Point(x + i, y + j, kErrorCross); break;
+        default: break;
+      }
+    }
+  }
+}
 
-void RenderControls(SDL_Renderer* renderer, const ControlSet& controls) {
-  if (renderer == nullptr) return;
-  Painter p(renderer);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  p.Color(kFace);
-  SDL_RenderClear(renderer);
+void PaintControls(Painter& p, const ControlSet& controls) {
   for (const ControlSet::Control& c : controls.Controls()) {
     const bool focused = controls.FocusedControl() == c.number && c.enabled;
     switch (c.kind) {
@@ -269,4 +280,32 @@ void RenderControls(SDL_Renderer* renderer, const ControlSet& controls) {
         break;
     }
   }
+}
+
+void ClearToFace(SDL_Renderer* renderer, Painter& p) {
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  p.Color(kFace);
+  SDL_RenderClear(renderer);
+}
+
+}  // namespace
+
+void RenderControls(SDL_Renderer* renderer, const ControlSet& controls) {
+  if (renderer == nullptr) return;
+  Painter p(renderer);
+  ClearToFace(renderer, p);
+  PaintControls(p, controls);
+}
+
+void MeasureDialogText(const std::string& text, int& width, int& height) {
+  Painter(nullptr).Measure(text, width, height);
+}
+
+void RenderMessageBox(SDL_Renderer* renderer, const MessageBoxDialog& box) {
+  if (renderer == nullptr) return;
+  Painter p(renderer);
+  ClearToFace(renderer, p);
+  PaintErrorIcon(p, box.IconX(), box.IconY());
+  p.Text(box.Text(), box.TextX(), box.TextY(), box.Width() - box.TextX(), kText);
+  PaintControls(p, box.Button());
 }

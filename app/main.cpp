@@ -1,5 +1,6 @@
 #include "app/program.h"
 #include "platform/os/file_system.h"
+#include "platform/os/signals.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_user_data_dir.h"
 #include "platform/ttf/ttf_text_painter.h"
@@ -7,6 +8,7 @@
 
 // The game takes no command-line arguments.
 int main() {
+  EndOnHangUpAsOnTerminate();
   auto devices = MakeSdlDevices();
   auto text = MakeGameTextPainter();
   return RunProgram(*devices, *text,

@@ -11,14 +11,29 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controls_render.h"
 #include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_os_event.h"
 #include "platform/sdl/sdl_screen.h"
-#include "platform/sdl/sdl_x11_errors.h"
+#include "platform/sdl/sdl_x11_window.h"
 
 namespace {
 // A full-screen display whose refresh is too slow to wait for gets this cap even when
 // start-up sets none: the frame is the game's clock.
 constexpr int kFallbackFrameRate = 75;
+
+// The video drivers that show windows on a real display, tried in this order unless the
+// user names one: left to itself SDL would end on its off-screen driver, where windows
+// "exist" that nobody sees and the options window would wait forever. Wayland is only
+// asked when a compositor is announced; its library complains on standard error otherwise.
+constexpr const char* kDisplayDrivers = "x11";
+constexpr const char* kDisplayDriversWithWayland = "x11,wayland";
+constexpr const char* kNoDisplayMessage = "Quendrix: no display could be opened";
+
+// Events that mean nothing during play. SDL queues every one of them, and PollEvent takes
+// one a frame, so a flood would hold a close request back by many frames: the mouse, and
+// the keys, which the keyboard snapshot reads from SDL's key state instead.
+constexpr Uint32 kEventsIgnoredInPlay[] = {SDL_MOUSEMOTION, SDL_KEYDOWN,   SDL_KEYUP,
+                                           SDL_TEXTINPUT,   SDL_TEXTEDITING};
 
 struct AppWindow {
   SDL_Window* window = nullptr;
@@ -93,13 +108,17 @@ class SdlDevices final : public Devices {
                                std::uint32_t style, const std::string& title) override {
     if (!VideoUp()) return 0;
     DestroyAppWindow(number);
-    const Uint32 flags = SDL_WINDOW_SHOWN | ((style & WS_CAPTION) ? 0 : SDL_WINDOW_BORDERLESS);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | ((style & WS_CAPTION) ? 0 : SDL_WINDOW_BORDERLESS);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (window == nullptr) return 0;
     SetProgramIcon(window);
+    // A title bar with the system menu and close box only; the frame has no other
+    // buttons to offer, and SDL windows are of fixed size already.
+    if ((style & WS_CAPTION) != 0) SetDialogFrame(window);
+    SDL_ShowWindow(window);
     windows_[number].window = window;
-    // The options window follows the mouse; the game window does not (below).
-    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+    // The options window follows the mouse and the keys; the game window does not (below).
+    for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_ENABLE);
     return static_cast<WindowHandle>(SDL_GetWindowID(window));
   }
 
@@ -116,7 +135,9 @@ class SdlDevices final : public Devices {
     SDL_Event e;
     // With no event queue, or a wait that fails, nothing will ever come: read that as a
     // close request rather than waiting forever. The wait itself costs no CPU.
-    if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0 || SDL_WaitEvent(&e) == 0)
+    if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0) return OsEvent{OsEvent::Type::CloseRequest};
+    SDL_Window* shown = windows_.empty() ? nullptr : windows_.begin()->second.window;
+    if (!WaitX11Event(shown, e) && SDL_WaitEvent(&e) == 0)
       return OsEvent{OsEvent::Type::CloseRequest};
     HandleRenderReset(e);
     return TranslateSdlEvent(e);
@@ -135,6 +156,12 @@ class SdlDevices final : public Devices {
 
   void ShowMessageBox(const std::string& title, const std::string& text,
                       std::uint32_t flags) override {
+    // Our own box where it can be drawn (it shows the error icon that SDL's X11 box
+    // lacks), then SDL's, then standard error.
+    if (VideoUp() && (flags & MB_ICONERROR_OK) == MB_ICONERROR_OK &&
+        ShowClassicMessageBox(title, text)) {
+      return;
+    }
     if (SDL_ShowSimpleMessageBox(MessageBoxKind(flags), title.c_str(), text.c_str(), nullptr) != 0)
       std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   }
@@ -216,9 +243,20 @@ class SdlDevices final : public Devices {
     // which would cost as much as the drawing. SDL decides this once, at the first window
     // surface, so it is set before any.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (wanted == nullptr || *wanted == '\0') {
+      const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0'
+                                            ? kDisplayDriversWithWayland
+                                            : kDisplayDrivers);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      // Said once, however many devices ask after it.
+      if (!noDisplayTold_) std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+      noDisplayTold_ = true;
+      return false;
+    }
     videoUp_ = true;
-    IgnoreStrayWakeupErrors();
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
     return true;
@@ -230,9 +268,9 @@ class SdlDevices final : public Devices {
     w = AppWindow{};
   }
 
-  // During play the mouse means nothing. Windows merges mouse moves into one message;
-  // SDL queues every one, which would hold a close request back by many frames.
-  static void GameScreenEvents() { SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE); }
+  static void GameScreenEvents() {
+    for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_IGNORE);
+  }
 
   void HandleRenderReset(const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET) screen_.RecreateTexture();
@@ -249,6 +287,7 @@ class SdlDevices final : public Devices {
   }
 
   bool videoUp_ = false;
+  bool noDisplayTold_ = false;
   SdlAudioOutput audio_;
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;

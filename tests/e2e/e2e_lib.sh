@@ -199,3 +199,17 @@ e2e_answer_options() {
 }
 
 e2e_settings_rewritten() { [ "$E2E_DIR/Quendrix.ini" -nt "$E2E_DIR/quendrix" ]; }
+
+# e2e_expect_dialog_frame WINDOW WHAT: the window asks the window manager (Motif hints)
+# for moving and closing only, and for a border, a title and the system menu only: no
+# minimise or maximise button, no resizing; and its size is fixed (minimum = maximum).
+e2e_expect_dialog_frame() {
+  local hints normal
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null)
+  [[ $hints == *"= 0x3, 0x24, 0x1a,"* ]] || e2e_fail "$2 has no dialog frame hints: $hints"
+  normal=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null)
+  local min max
+  min=$(sed -n 's/.*program specified minimum size: //p' <<<"$normal")
+  max=$(sed -n 's/.*program specified maximum size: //p' <<<"$normal")
+  [ -n "$min" ] && [ "$min" = "$max" ] || e2e_fail "$2 can be resized: $normal"
+}

@@ -4,7 +4,15 @@
 #   escape:       full screen; Escape held does not end the game, its release does
 #   sigterm:      full screen; SIGTERM ends the game like a close request, settings written
 #   window-close: windowed; the window manager's close ends the game, settings written
-#   joystick:     the Joystick option with no joystick: the error box, settings untouched
+#   joystick:     the Joystick option with no joystick: the error box (with its icon, closed
+#                 by Return, or by the close box), settings untouched
+#   no-display:   no X server to be had: the game ends at once with one line on stderr
+#   sighup:       full screen; a hang-up ends the game like SIGTERM, settings written
+#   key-flood:    windowed; thousands of key events queued, then the close box: the game
+#                 still ends at once
+#   frames:       the options window and the game window carry a dialog's frame hints
+#   busy-ends:    ten normal ends (Escape, close box, SIGTERM) on a machine kept busy: each
+#                 exits 0 with nothing on standard error
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
@@ -60,11 +68,141 @@ case "$scenario" in
     e2e_start_game
     e2e_answer_options
     e2e_wait_message_box "$E2E_START_SECONDS"
+    # The error icon: a red disc (pure red, which nothing else in the box uses) with a
+    # white cross, to the left of the text.
+    sleep 0.5
+    import -window "$WINDOW_ID" "$E2E_XDIR/box.png" 2>/dev/null || e2e_fail "no screenshot of the box"
+    red=$(convert "$E2E_XDIR/box.png" -depth 8 txt:- | grep -c '#FF0000')
+    [ "$red" -ge 300 ] || e2e_fail "the error box shows no error icon ($red red pixels)"
+    white=$(convert "$E2E_XDIR/box.png" -crop 32x32+12+12 -depth 8 txt:- | grep -c '#FFFFFF')
+    [ "$white" -ge 40 ] || e2e_fail "the error icon has no cross ($white white pixels)"
+    e2e_expect_dialog_frame "$WINDOW_ID" "the error box"
     # The box's only button is OK: Return presses it.
     e2e_press_until_gone "$WINDOW_ID" Return "Return did not dismiss the message box"
     e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
     e2e_settings_rewritten && e2e_fail "settings were written after a start-up failure"
+    # Once more, closed by its close box.
+    cp "$E2E_DIR/Quendrix.ini" "$E2E_XDIR/before.ini"
+    e2e_start_game
+    e2e_answer_options
+    e2e_wait_message_box "$E2E_START_SECONDS"
+    wmctrl -ic "$WINDOW_ID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC after the close box"
+    cmp -s "$E2E_XDIR/before.ini" "$E2E_DIR/Quendrix.ini" || e2e_fail "settings changed"
+    ;;
+  no-display)
+    e2e_game_dir "$game" 0 0 0 0
+    # Unset, then naming a display that no server answers to.
+    for display in unset ":$((RANDOM % 10000 + 50000))"; do
+      start=$(date +%s%N)
+      if [ "$display" = unset ]; then
+        (cd "$E2E_DIR" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+          SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_DIR/stderr.log" &
+      else
+        (cd "$E2E_DIR" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
+          SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_DIR/stderr.log" &
+      fi
+      GAME_PID=$!
+      E2E_PIDS+=("$GAME_PID")
+      e2e_wait_exit 10
+      elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+      [ "$elapsed_ms" -le 2000 ] || e2e_fail "DISPLAY $display: took $elapsed_ms ms to end"
+      [ "$GAME_RC" = 0 ] || e2e_fail "DISPLAY $display: exit code $GAME_RC"
+      [ "$(wc -l <"$E2E_DIR/stderr.log")" = 1 ] &&
+        grep -q 'no display could be opened' "$E2E_DIR/stderr.log" ||
+        e2e_fail "DISPLAY $display: not one line saying no display could be opened"
+      e2e_settings_rewritten && e2e_fail "settings were written without a display"
+    done
+    ;;
+  sighup)
+    e2e_game_dir "$game" 0 0 0 4321
+    e2e_start_game
+    e2e_answer_options
+    e2e_wait_window Quendrix 1024 768 "$E2E_START_SECONDS"
+    sleep 0.5
+    kill -HUP "$GAME_PID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_settings_rewritten || e2e_fail "settings were not written"
+    grep -q $'^hiScore = 4321\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "best score lost"
+    ;;
+  key-flood)
+    e2e_game_dir "$game" 0 0 1 0
+    e2e_start_game
+    e2e_answer_options
+    e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+    e2e_focus "$WINDOW_ID"
+    sleep 0.5
+    # A key the game does not use, pressed and released 10,000 times as fast as the
+    # server takes it: at one queued message a frame that alone would be two minutes.
+    xdotool key --delay 0 --repeat 10000 a
+    start=$(date +%s%N)
+    wmctrl -ic "$WINDOW_ID"
+    e2e_wait_exit 30
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    # Generous for a loaded machine: the close is a frame or two away.
+    [ "$elapsed_ms" -le 5000 ] || e2e_fail "the close took $elapsed_ms ms after the key flood"
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_settings_rewritten || e2e_fail "settings were not written"
+    ;;
+  frames)
+    e2e_game_dir "$game" 0 0 1 0
+    e2e_start_game
+    e2e_wait_window Quendrix 192 190 "$E2E_START_SECONDS"
+    e2e_expect_dialog_frame "$WINDOW_ID" "the options window"
+    e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
+    e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+    e2e_expect_dialog_frame "$WINDOW_ID" "the game window"
+    wmctrl -ic "$WINDOW_ID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    ;;
+  busy-ends)
+    # Every core busy, so that the X server and the game's own connections to it run late
+    # and in any order.
+    for _ in $(seq "$(nproc)"); do
+      yes >/dev/null &
+      E2E_PIDS+=("$!")
+    done
+    for run in $(seq 10); do
+      case $((run % 3)) in
+        0) how=escape win=0 size="1024 768" ;;
+        1) how=close win=1 size="640 480" ;;
+        2) how=sigterm win=0 size="1024 768" ;;
+      esac
+      e2e_game_dir "$game" 0 0 "$win" 0
+      e2e_start_game
+      e2e_answer_options
+      # shellcheck disable=SC2086
+      e2e_wait_window Quendrix $size "$E2E_START_SECONDS"
+      sleep 0.5
+      case $how in
+        escape)
+          # A key sent before the window has the focus goes elsewhere: try again.
+          for _ in 1 2 3 4 5; do
+            e2e_focus "$WINDOW_ID"
+            sleep 0.5
+            xdotool keydown Escape
+            sleep 0.2
+            xdotool keyup Escape
+            for _ in $(seq 50); do
+              e2e_running || break 2
+              sleep 0.1
+            done
+          done
+          ;;
+        close) wmctrl -ic "$WINDOW_ID" ;;
+        sigterm) kill -TERM "$GAME_PID" ;;
+      esac
+      e2e_wait_exit 30
+      [ "$GAME_RC" = 0 ] || e2e_fail "run $run ($how): exit code $GAME_RC"
+      [ -s "$E2E_DIR/stderr.log" ] && e2e_fail "run $run ($how): output on standard error"
+      e2e_settings_rewritten || e2e_fail "run $run ($how): settings were not written"
+      rm -rf "$E2E_DIR"
+      E2E_DIR=
+    done
     ;;
   *)
     e2e_fail "unknown scenario $scenario"

@@ -1,0 +1,69 @@
+#include "platform/sdl/sdl_x11_window.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+#include "platform/os/signals.h"
+
+namespace {
+// The Motif window manager hints: which of the frame's functions and decorations the
+// window wants.
+struct MotifWmHints {
+  unsigned long flags;
+  unsigned long functions;
+  unsigned long decorations;
+  long inputMode;
+  unsigned long status;
+};
+constexpr unsigned long kHintsFunctions = 1UL << 0;
+constexpr unsigned long kHintsDecorations = 1UL << 1;
+constexpr unsigned long kFunctionMove = 1UL << 2;
+constexpr unsigned long kFunctionClose = 1UL << 5;
+constexpr unsigned long kDecorBorder = 1UL << 1;
+constexpr unsigned long kDecorTitle = 1UL << 3;
+constexpr unsigned long kDecorMenu = 1UL << 4;
+
+// A signal taken by another thread does not wake this one: look again now and then.
+constexpr int kWaitBackstopMs = 1000;
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  if (window == nullptr) return false;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+}  // namespace
+
+void SetDialogFrame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return;
+  Display* display = info.info.x11.display;
+  const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  MotifWmHints hints{kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose,
+                     kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+  // Format 32 is an array of longs to Xlib, whatever their size.
+  XChangeProperty(display, info.info.x11.window, atom, atom, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&hints), sizeof hints / sizeof(long));
+  XFlush(display);
+}
+
+bool WaitX11Event(SDL_Window* window, SDL_Event& event) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Display* display = info.info.x11.display;
+  // SDL turns a caught SIGTERM or SIGINT into its quit event when it next looks at its
+  // queue: the gate makes one that comes while it looks end the wait below at once.
+  QuitSignalGate gate;
+  for (;;) {
+    // SDL reads every X event already sent, and every signal caught.
+    if (SDL_PollEvent(&event) != 0) return true;
+    // Sends what is buffered (the paint just made) and takes in what has arrived since.
+    if (XEventsQueued(display, QueuedAfterFlush) > 0) continue;
+    if (!gate.WaitForInput(ConnectionNumber(display), kWaitBackstopMs)) break;
+  }
+  // The connection is gone: nothing will ever come, which the caller reads as the end.
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_QUIT;
+  return true;
+}

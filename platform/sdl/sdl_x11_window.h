@@ -1,0 +1,18 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+// The pieces of the window system that SDL leaves to its user on X11. Each does nothing
+// (and says so where it matters) under another video driver.
+
+// Gives a window the frame of a dialog: a title bar with the system menu and the close
+// box, no minimise or maximise button, no resizing. Window managers read the Motif hints
+// when the window is mapped, so this goes between creating the window hidden and
+// showing it.
+void SetDialogFrame(SDL_Window* window);
+
+// Waits, without CPU, for the next event of SDL's queue, with `window` showing. False
+// when this driver is not X11: the caller then uses SDL_WaitEvent. SDL's own wait wakes
+// itself with a message sent to the window over a second X connection; nothing orders
+// that connection against the main one, so the window can be destroyed first and the
+// server's BadWindow answer ends the program at SDL_Quit. This wait sends nothing.
+bool WaitX11Event(SDL_Window* window, SDL_Event& event);

@@ -1,0 +1,7 @@
+// Without X11 the frame comes from the video driver's own window style, and SDL's own
+// wait is the wait.
+#include "platform/sdl/sdl_x11_window.h"
+
+void SetDialogFrame(SDL_Window*) {}
+
+bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }

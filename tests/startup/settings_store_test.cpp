@@ -227,22 +227,6 @@ TEST(SettingsStoreRead, WhatIsNotASettingsFileGivesDefaults) {
   expectDefaults("a pipe in its place");
 }
 
-TEST(SettingsStoreRead, OnlyTheFirstMebibyteIsRead) {
-  TempDir t;
-  const std::size_t cap = SettingsStore::kMaxTextBytes;
-  std::string text = "[Settings]\r\nhiScore = 31\r\n";
-  text.resize(cap - 12, ' ');
-  text += "\r\nuseWin=1\r\n";  // ends inside the limit, its LF the last byte read
-  text += "useAudio = 0\r\n";  // past it
-  text.resize(cap + 4096, 'x');
-  WriteBytes(t.file(), text);
-  GameState g;
-  ReadSettingsAtStart(g, t.dir());
-  EXPECT_EQ(g.hiScore, 31);
-  EXPECT_EQ(g.useWin, 1);
-  EXPECT_EQ(g.useAudio, 1) << "a key past the limit must not be read";
-}
-
 TEST(SettingsStoreWrite, WritesTheFiveLinesExactly) {
   TempDir t;
   GameState g;

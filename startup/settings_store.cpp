@@ -1,9 +1,12 @@
 #include "startup/settings_store.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/os/file_system.h"
 
@@ -16,56 +19,120 @@ constexpr char kSeparator[] = " = ";
 // other scripts or code pages are compared exactly.
 char FoldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Whole-name equality: a name in the file that is only the beginning of the requested one
-// ("[Set]" for "Settings", an empty key before "=") is a different name.
-bool NamesEqual(std::string_view inFile, std::string_view requested) {
-  if (inFile.size() != requested.size()) return false;
-  for (std::size_t i = 0; i < inFile.size(); ++i) {
-    if (FoldAsciiLetter(inFile[i]) != FoldAsciiLetter(requested[i])) return false;
+// Reading the text byte by byte through a window onto the file. The text ends at the
+// file's end, at its first zero byte (whatever follows it is hidden), or where the file
+// cannot be read any further.
+class TextCursor {
+ public:
+  TextCursor(FileReader& file, std::uint64_t start) : file_(file), base_(start) {}
+
+  // The next byte, or -1 at the end of the text.
+  int Peek() {
+    if (index_ == size_ && !Fill()) return -1;
+    return static_cast<unsigned char>(window_[index_]);
   }
-  return true;
-}
+  // Steps over the byte that Peek gave.
+  void Next() { ++index_; }
+  std::uint64_t Position() const { return base_ + index_; }
 
-// Where the line that starts at `pos` ends, its line end included. An LF closes a line,
-// and a CR straight after that LF still belongs to the same line end; a CR before the LF
-// is text of the line.
-std::size_t NextLineStart(const std::string& text, std::size_t pos) {
-  const std::size_t lf = text.find('\n', pos);
-  if (lf == std::string::npos) return text.size();
-  std::size_t next = lf + 1;
-  if (next < text.size() && text[next] == '\r') ++next;
-  return next;
-}
-
-// Where the text of the line that starts at `pos` stops: at its LF or the text's end.
-std::size_t LineTextEnd(const std::string& text, std::size_t pos) {
-  const std::size_t lf = text.find('\n', pos);
-  return lf == std::string::npos ? text.size() : lf;
-}
-
-bool IsBlankWithinLine(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// The number as atoi reads it (leading blanks, a sign, digits), except that it never
-// looks past its own line: an empty value reads as 0 rather than borrowing the next line's
-// number. Values beyond 32 bits saturate at the range's ends instead of wrapping.
-std::int32_t ParseNumber(const std::string& text, std::size_t pos, std::size_t end) {
-  while (pos < end && IsBlankWithinLine(text[pos])) ++pos;
-  bool negative = false;
-  if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
+  // To the start of the next line. An LF closes a line, and a CR straight after that LF
+  // still belongs to the same line end; a CR before the LF is text of the line.
+  void SkipLine() {
+    for (;;) {
+      if (index_ == size_ && !Fill()) return;
+      const char* from = window_.data() + index_;
+      const void* lf = std::memchr(from, '\n', size_ - index_);
+      if (lf == nullptr) {
+        index_ = size_;
+        continue;
+      }
+      index_ += static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+      break;
+    }
+    if (Peek() == '\r') Next();
   }
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  const std::int64_t limit = negative ? -kMin : kMax;
-  std::int64_t magnitude = 0;
-  while (pos < end && text[pos] >= '0' && text[pos] <= '9') {
-    magnitude = magnitude * 10 + (text[pos] - '0');
-    if (magnitude > limit) magnitude = limit;  // stays saturated for the digits left
-    ++pos;
+
+  void SkipSpaces() {
+    while (Peek() == ' ') Next();
   }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
+
+  // Reads a name from here up to (not into) the first of `stops`, a LF or the end, and
+  // tells whether it equals `wanted`, letters A to Z compared without regard to case;
+  // every other byte matches only itself, so names in other scripts or code pages are
+  // compared exactly. Whole-name equality: a name in the file that is only the beginning
+  // of the wanted one ("[Set]" for "Settings", an empty key before "=") is another name.
+  bool NameEquals(std::string_view stops, std::string_view wanted) {
+    std::size_t length = 0;
+    bool same = true;
+    for (int b = Peek(); b >= 0 && b != '\n' && stops.find(static_cast<char>(b)) == npos;
+         b = Peek()) {
+      if (length >= wanted.size() ||
+          FoldAsciiLetter(static_cast<char>(b)) != FoldAsciiLetter(wanted[length])) {
+        same = false;
+      }
+      ++length;
+      Next();
+    }
+    return same && length == wanted.size();
+  }
+
+  // The number as atoi reads it (leading blanks, a sign, digits), except that it never
+  // looks past its own line: an empty value reads as 0 rather than borrowing the next
+  // line's number. Values beyond 32 bits saturate at the range's ends instead of wrapping.
+  std::int32_t Number() {
+    while (IsBlankWithinLine(Peek())) Next();
+    bool negative = false;
+    if (Peek() == '+' || Peek() == '-') {
+      negative = Peek() == '-';
+      Next();
+    }
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t limit = negative ? -kMin : kMax;
+    std::int64_t magnitude = 0;
+    for (int b = Peek(); b >= '0' && b <= '9'; b = Peek()) {
+      magnitude = magnitude * 10 + (b - '0');
+      if (magnitude > limit) magnitude = limit;  // stays saturated for the digits left
+      Next();
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  }
+
+ private:
+  static constexpr std::size_t npos = std::string_view::npos;
+  // How much of the file is held at a time.
+  static constexpr std::size_t kWindowBytes = 64 * 1024;
+
+  static bool IsBlankWithinLine(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  }
+
+  bool Fill() {
+    if (ended_) return false;
+    base_ += size_;
+    index_ = 0;
+    size_ = 0;
+    if (window_.empty()) window_.resize(kWindowBytes);
+    const std::int64_t n = file_.ReadAt(base_, window_.data(), window_.size());
+    if (n <= 0) {
+      ended_ = true;
+      return false;
+    }
+    size_ = static_cast<std::size_t>(n);
+    if (const void* zero = std::memchr(window_.data(), '\0', size_)) {
+      size_ = static_cast<std::size_t>(static_cast<const char*>(zero) - window_.data());
+      ended_ = true;
+    }
+    return size_ > 0;
+  }
+
+  FileReader& file_;
+  std::vector<char> window_;
+  std::uint64_t base_;     // file offset of window_[0]
+  std::size_t index_ = 0;  // next byte in the window
+  std::size_t size_ = 0;   // bytes of text in the window
+  bool ended_ = false;     // nothing more after this window
+};
 
 }  // namespace
 
@@ -82,12 +149,7 @@ std::string SettingsStore::PathOf(const std::string& name) const { return direct
 
 int SettingsStore::OpenSettings(const std::string& name) {
   CloseSettings();
-  std::string text;
-  if (!ReadRegularFile(PathOf(name), kMaxTextBytes, text)) return 0;
-  // A zero byte ends the text, whatever follows it.
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  text_ = std::move(text);
+  if (!text_.Open(PathOf(name))) return 0;
   mode_ = Mode::Reading;
   group_ = 0;  // keys before any header can be read without selecting a group
   return 1;
@@ -108,39 +170,44 @@ int SettingsStore::SelectGroup(const std::string& name) {
     WriteLine("[" + name + "]");
     return 1;
   }
-  for (std::size_t line = 0; line < text_.size(); line = NextLineStart(text_, line)) {
-    if (text_[line] != '[') continue;
-    const std::size_t textEnd = LineTextEnd(text_, line);
-    // Without a "]" the name runs to the LF, so a CR of the line end becomes part of it.
-    std::size_t close = text_.find(']', line + 1);
-    if (close == std::string::npos || close > textEnd) close = textEnd;
-    const std::string_view header(text_.data() + line + 1, close - line - 1);
-    if (!header.empty() && NamesEqual(header, name)) {
-      group_ = NextLineStart(text_, line);
-      return 1;
+  TextCursor text(text_, 0);
+  while (text.Peek() >= 0) {
+    // A header is a line whose very first byte is "["; its name runs to the first "]",
+    // or without one to the LF (so a CR of the line end becomes part of it). The first
+    // header of that name wins.
+    if (text.Peek() == '[') {
+      text.Next();
+      if (text.NameEquals("]", name) && !name.empty()) {
+        text.SkipLine();
+        group_ = text.Position();
+        return 1;
+      }
     }
+    text.SkipLine();
   }
   return 0;
 }
 
 std::int32_t SettingsStore::ReadSetting(const std::string& key, std::int32_t fallback) const {
   if (mode_ != Mode::Reading || group_ == kNoGroup || key.empty()) return fallback;
-  for (std::size_t line = group_; line < text_.size(); line = NextLineStart(text_, line)) {
-    if (text_[line] == '[') return fallback;  // the next group begins
-    const std::size_t textEnd = LineTextEnd(text_, line);
-    std::size_t pos = line;
+  TextCursor text(text_, group_);
+  for (int first = text.Peek(); first >= 0; first = text.Peek()) {
+    if (first == '[') return fallback;  // the next group begins
     // Only spaces are skipped: a tab before a key makes it part of the key.
-    while (pos < textEnd && text_[pos] == ' ') ++pos;
-    if (pos < textEnd && text_[pos] == ';') continue;
-    const std::size_t keyStart = pos;
-    while (pos < textEnd && text_[pos] != ' ' && text_[pos] != '=') ++pos;
-    const std::string_view lineKey(text_.data() + keyStart, pos - keyStart);
-    while (pos < textEnd && text_[pos] == ' ') ++pos;
-    if (pos >= textEnd || text_[pos] != '=') continue;
-    if (!NamesEqual(lineKey, key)) continue;
-    ++pos;
-    while (pos < textEnd && text_[pos] == ' ') ++pos;
-    return ParseNumber(text_, pos, textEnd);
+    text.SkipSpaces();
+    if (text.Peek() == ';') {
+      text.SkipLine();
+      continue;
+    }
+    const bool same = text.NameEquals(" =", key);
+    text.SkipSpaces();
+    if (text.Peek() != '=' || !same) {
+      text.SkipLine();  // no setting, or another key's: the first matching line wins
+      continue;
+    }
+    text.Next();
+    text.SkipSpaces();
+    return text.Number();
   }
   return fallback;
 }
@@ -166,8 +233,7 @@ void SettingsStore::CloseSettings() {
     }
   }
   mode_ = Mode::Closed;
-  text_.clear();
-  text_.shrink_to_fit();
+  text_.Close();
   group_ = kNoGroup;
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/os/file_system.h"
 
-// The store behind Quendrix.ini: one sections-and-keys text file at a time, read whole into
-// memory or written line by line. Files live in the directory given at construction; the
+// The store behind Quendrix.ini: one sections-and-keys text file at a time, read by
+// scanning it line by line (in bounded memory, at any size) or written line by line. Files live in the directory given at construction; the
 // process's current directory is never touched.
 //
 // A save never puts the old file at risk: CreateSettings writes into a fresh temporary
@@ -20,7 +20,8 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // Reads the whole file (at most kMaxTextBytes of it). Nonzero on success.
+  // Opens the file for reading; its text runs to the file's end or its first zero byte.
+  // Nonzero on success.
   int OpenSettings(const std::string& name);
   // Starts a new file of that name. Nonzero on success.
   int CreateSettings(const std::string& name);
@@ -30,16 +31,12 @@ class SettingsStore {
   std::int32_t ReadSetting(const std::string& key, std::int32_t fallback) const;
   // Writing mode only: "key = value" CR LF.
   void WriteSetting(const std::string& key, std::int32_t value);
-  // Reading: drops the text. Writing: commits the new file (see above).
+  // Reading: closes the file. Writing: commits the new file (see above).
   void CloseSettings();
-
-  // A settings file is a few dozen bytes; anything past this is not settings and is
-  // ignored as though the text ended there.
-  static constexpr std::size_t kMaxTextBytes = 1 << 20;
 
  private:
   enum class Mode { Closed, Reading, Writing };
-  static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+  static constexpr std::uint64_t kNoGroup = static_cast<std::uint64_t>(-1);
 
   std::string PathOf(const std::string& name) const;
   void WriteLine(const std::string& line);
@@ -47,8 +44,8 @@ class SettingsStore {
 
   std::string directory_;
   Mode mode_ = Mode::Closed;
-  std::string text_;              // reading: the file's text up to its first zero byte
-  std::size_t group_ = kNoGroup;  // reading: start of the selected group's first line
+  mutable FileReader text_;         // reading: the open file
+  std::uint64_t group_ = kNoGroup;  // reading: offset of the selected group's first line
   ReplacementFile file_;          // writing: the temporary and its target
   bool writeFailed_ = false;      // writing: some line did not go out whole
 };

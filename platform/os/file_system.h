@@ -15,9 +15,32 @@ std::string ExecutableDirectory();
 // read-only mounts and full disks do not show in them).
 bool CanCreateFilesIn(const std::string& directory);
 
-// Reads at most `cap` bytes of a regular file into `out`. False when it is no regular
-// file (a directory or a pipe in its place) or cannot be read; never blocks on a pipe.
-bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out);
+// True when `path` names anything at all: a file, a folder, or a link, even one that
+// leads nowhere.
+bool PathExists(const std::string& path);
+
+// A regular file open for reading piece by piece, so that a file of any size is read in
+// bounded memory.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader() { Close(); }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // False when there is no such file, it cannot be read, or it is no regular file (a
+  // directory or a pipe in its place); never blocks on a pipe.
+  bool Open(const std::string& path);
+  // Reads up to `size` bytes from `offset` on: the count read, 0 at the end of the file,
+  // -1 on a failure.
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
+  void Close();
+  bool IsOpen() const { return handle_ != kNoHandle; }
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+  std::intptr_t handle_ = kNoHandle;  // the system's handle of the open file
+};
 
 // A file written whole or not at all: the bytes go into a fresh temporary in the target's
 // own folder, and only Commit, once they reached the disk, renames it over the target.
@@ -29,8 +52,24 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Makes the temporary for `name` in `directory` ("" or ending in '/'). A file being
-  // replaced passes its permissions on; a first file gets the usual ones.
+  // Makes the temporary for `name` in `directory` ("" or ending in '/').
+  //
+  // The target is the file that the name leads to: when the name is a symbolic link (or
+  // a chain of them, absolute or relative), the file at its end, which is then replaced
+  // in its own folder while every link stays as it is; a link that leads nowhere gets
+  // its file made where it points. Begin fails, and nothing is written, when the links
+  // loop; when the target exists but is no regular file, or this process may not both
+  // read and write it (a file the player cannot read is never replaced with defaults,
+  // and a write-protected one is kept); or when no file can be made in the target's
+  // folder.
+  //
+  // Leftovers of a replacement that never finished (the program killed, the power lost)
+  // are removed first: temporaries of this same name in the target's folder, of this
+  // user, whose process no longer runs. Nothing else is touched.
+  //
+  // The new file takes the read and write bits of the one it replaces, never more (no
+  // execute or set-id bits); a first file gets the usual ones. A write that meets the
+  // file-size limit fails like any other instead of ending the program.
   bool Begin(const std::string& directory, const std::string& name);
   // Appends bytes; false when they did not all go out.
   bool Write(std::string_view bytes);
@@ -44,7 +83,7 @@ class ReplacementFile {
  private:
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // the system's handle of the open temporary
-  std::string directory_;
+  std::string directory_;  // the target's folder
   std::string tempPath_;
   std::string targetPath_;
 };
@@ -57,3 +96,8 @@ std::string TemporaryName(const std::string& directory, const std::string& name,
                           std::uint32_t processId, std::uint32_t draw);
 // How many candidates to try: a clash needs another writer with the same draw.
 inline constexpr int kTemporaryNameAttempts = 16;
+
+// When `entry` (a bare file name) is a temporary name for `name`, the process id in it.
+// Anything else, even close ("x.tmp.old", letters in place of digits), gives false.
+bool ParseTemporaryName(const std::string& entry, const std::string& name,
+                        std::uint32_t& processId);

@@ -88,9 +88,9 @@ TEST(SettingsStoreFaults, FilesThePlayerMayNotTouchAreLeftAsTheyWere) {
     fs::permissions(d.file(), c.mode);
     EXPECT_EQ(ordinary_user::Run([&] { return ReadThenSave(d.dir()); }), c.expectedRead)
         << c.name;
+    EXPECT_EQ(Mode(d.file()), c.mode) << c.name;
     fs::permissions(d.file(), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(ReadBytes(d.file()), kOldFile) << c.name;
-    EXPECT_EQ(Mode(d.file()), c.mode) << c.name;
     EXPECT_EQ(Entries(d.path()), std::vector<std::string>{kSettingsFileName}) << c.name;
   }
 }

@@ -139,8 +139,7 @@ std::int32_t ModelLookup(const std::vector<Line>& lines, std::size_t group, std:
 }
 
 void ModelRead(const std::uint8_t* data, std::size_t size, GameState& g) {
-  std::string_view text(reinterpret_cast<const char*>(data),
-                        std::min(size, SettingsStore::kMaxTextBytes));
+  std::string_view text(reinterpret_cast<const char*>(data), size);
   text = text.substr(0, text.find('\0'));
   const std::vector<Line> lines = SplitLines(text);
   std::size_t group = lines.size() + 1;  // none

@@ -12,5 +12,5 @@ int main() {
   auto devices = MakeSdlDevices();
   auto text = MakeGameTextPainter();
   return RunProgram(*devices, *text,
-                    ChooseSettingsDirectory(ExecutableDirectory(), UserDataDirectory));
+                    ChooseSettingsLocation(ExecutableDirectory(), UserDataDirectory));
 }

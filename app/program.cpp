@@ -23,15 +23,15 @@ struct MixerUnhook {
 };
 }  // namespace
 
-int RunProgram(Devices& devices, TextPainter& text, const std::string& settingsDirectory) {
+int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings) {
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
   // The program's draws differ from run to run; the simulator and the tests choose theirs.
   s.random.Seed(MillisecondTick());
-  SettingsFileAndOptionsWindow options(settingsDirectory);
+  SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
   RunFrameLoop(g, s);
-  WriteSettingsAtEnd(g, settingsDirectory);
+  WriteSettingsAtEnd(g, settings.write);
   return 0;
 }

@@ -7,10 +7,6 @@
 // hang-ups were ignored at start (nohup). Call once, early.
 void EndOnHangUpAsOnTerminate();
 
-// A write past the file-size limit (ulimit -f) fails like any other write instead of
-// killing the program, so a save that meets the limit is just a failed save.
-void IgnoreFileSizeLimitSignal();
-
 // Holds back the requests to end (interrupt, terminate, hang-up) for as long as it lives,
 // and lets them in only while WaitForInput waits. A program that looks for pending work
 // and then waits would otherwise miss a request that comes between the two until the

@@ -48,6 +48,8 @@ e2e_fail() {
 
 # Everything started here is stopped on exit, by its own process id.
 E2E_PIDS=()
+# Scratch folders to remove at the end.
+E2E_CLEAN=()
 e2e_any_alive() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
@@ -68,7 +70,9 @@ e2e_cleanup() {
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
+  [ -n "${E2E_DIR:-}" ] && chmod u+w "$E2E_DIR" 2>/dev/null
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+  for dir in "${E2E_CLEAN[@]}"; do rm -rf "$dir"; done
   [ -n "${E2E_XDIR:-}" ] && rm -rf "$E2E_XDIR"
 }
 trap e2e_cleanup EXIT

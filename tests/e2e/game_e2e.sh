@@ -11,6 +11,9 @@
 #   key-flood:    windowed; thousands of key events queued, then the close box: the game
 #                 still ends at once
 #   frames:       the options window and the game window carry a dialog's frame hints
+#   closed-folder: as an ordinary user (nobody, when run as root) whose game folder cannot
+#                 be written: the file beside the game is read, the per-user one written
+#                 and from then on read; the file beside the game stays as it was
 #   busy-ends:    ten normal ends (Escape, close box, SIGTERM) on a machine kept busy: each
 #                 exits 0 with nothing on standard error
 set -uo pipefail
@@ -158,6 +161,54 @@ case "$scenario" in
     wmctrl -ic "$WINDOW_ID"
     e2e_wait_exit 10
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    ;;
+  closed-folder)
+    e2e_game_dir "$game" 0 0 1 1230
+    cp "$E2E_DIR/Quendrix.ini" "$E2E_XDIR/beside.ini"
+    user_home=$(mktemp -d)
+    E2E_CLEAN+=("$user_home")
+    if [ "$(id -u)" = 0 ]; then
+      getent passwd nobody >/dev/null || e2e_fail "running as root and there is no user nobody"
+      chown nobody "$user_home"
+      chmod 0755 "$E2E_DIR"
+      as_player=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    else
+      chmod 0555 "$E2E_DIR"
+      as_player=()
+    fi
+    start_as_player() {
+      (cd "$E2E_DIR" && exec "${as_player[@]}" env HOME="$user_home" \
+        XDG_DATA_HOME="$user_home" SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_XDIR/stderr.log" &
+      GAME_PID=$!
+      E2E_PIDS+=("$GAME_PID")
+    }
+    user_ini="$user_home/Quendrix/Quendrix.ini"
+    # Run 1: the file beside the game asks for a window, so a window it is.
+    start_as_player
+    e2e_answer_options
+    e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+    sleep 0.5
+    wmctrl -ic "$WINDOW_ID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "run 1: exit code $GAME_RC"
+    cmp -s "$E2E_XDIR/beside.ini" "$user_ini" ||
+      e2e_fail "run 1: the per-user file does not carry what the file beside the game held"
+    # Run 2: the per-user file now asks for full screen and is the one read.
+    printf '[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 0\r\nhiScore = 1500\r\n' \
+      >"$user_ini"
+    start_as_player
+    e2e_answer_options
+    e2e_wait_window Quendrix 1024 768 "$E2E_START_SECONDS"
+    sleep 0.5
+    kill -TERM "$GAME_PID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "run 2: exit code $GAME_RC"
+    grep -q $'^hiScore = 1500\r$' "$user_ini" || e2e_fail "run 2: the per-user file was not read"
+    cmp -s "$E2E_XDIR/beside.ini" "$E2E_DIR/Quendrix.ini" ||
+      e2e_fail "the file beside the game was changed"
+    [ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = "Quendrix.ini quendrix " ] ||
+      e2e_fail "files appeared beside the game: $(ls -A "$E2E_DIR")"
+    chmod 0755 "$E2E_DIR"
     ;;
   busy-ends)
     # Every core busy, so that the X server and the game's own connections to it run late

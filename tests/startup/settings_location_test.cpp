@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/game_state.h"
+#include "ordinary_user.h"
 #include "startup/settings_file.h"
 
 namespace fs = std::filesystem;
@@ -45,36 +47,46 @@ TEST(CanCreateFilesIn, TellsWritableFromUnusableAndLeavesNothingBehind) {
   EXPECT_FALSE(CanCreateFilesIn(""));
 }
 
+// Root writes through permission bits, which is exactly why the check makes a real file;
+// the player does not.
 TEST(CanCreateFilesIn, ReadOnlyDirectoryForOrdinaryUsers) {
-  // Root writes through permission bits, which is exactly why the check makes a real file.
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  if (const std::string why = ordinary_user::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   TempDir t;
+  ordinary_user::GiveToOrdinaryUser(t.path());
   fs::permissions(t.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(CanCreateFilesIn(t.dir()));
+  EXPECT_EQ(ordinary_user::Run([&] { return CanCreateFilesIn(t.dir()) ? 1 : 0; }), 0);
+  fs::permissions(t.path(), fs::perms::owner_all);
+  EXPECT_EQ(ordinary_user::Run([&] { return CanCreateFilesIn(t.dir()) ? 1 : 0; }), 1);
+  EXPECT_TRUE(Entries(t.path()).empty());
 }
 
-TEST(ChooseSettingsDirectory, PicksOneDirectoryAndAsksForTheUserFolderOnlyWhenNeeded) {
+TEST(ChooseSettingsLocation, ReadsAndWritesWhereTheRulesSay) {
+  const std::string user = "/home/p/.local/share/Quendrix/";
   struct Case {
     const char* name;
     std::string exeDir;
     bool exeWritable;
     std::string userDir;
-    std::string expected;
+    bool userFileExists;
+    std::string read;
+    std::string write;
     bool userAsked;
   };
   const Case cases[] = {
-      {"writable executable directory", "/opt/q/", true, "/home/p/.local/share/Quendrix/",
-       "/opt/q/", false},
-      {"read-only executable directory", "/usr/bin/", false, "/home/p/.local/share/Quendrix/",
-       "/home/p/.local/share/Quendrix/", true},
-      {"no user folder to be had", "/usr/bin/", false, "", "/usr/bin/", true},
-      {"executable directory unknown", "", true, "/home/p/.local/share/Quendrix/",
-       "/home/p/.local/share/Quendrix/", true},
+      {"writable executable folder", "/opt/q/", true, user, true, "/opt/q/", "/opt/q/", false},
+      {"read-only executable folder, no per-user file yet: the file beside the executable is "
+       "read",
+       "/usr/bin/", false, user, false, "/usr/bin/", user, true},
+      {"read-only executable folder, per-user file exists", "/usr/bin/", false, user, true, user,
+       user, true},
+      {"no user folder to be had", "/usr/bin/", false, "", false, "/usr/bin/", "/usr/bin/", true},
+      {"executable folder unknown", "", true, user, false, user, user, true},
   };
   for (const Case& c : cases) {
     bool asked = false;
     std::string checked;
-    const std::string chosen = ChooseSettingsDirectory(
+    std::string looked;
+    const SettingsLocation chosen = ChooseSettingsLocation(
         c.exeDir,
         [&] {
           asked = true;
@@ -83,59 +95,90 @@ TEST(ChooseSettingsDirectory, PicksOneDirectoryAndAsksForTheUserFolderOnlyWhenNe
         [&](const std::string& d) {
           checked = d;
           return c.exeWritable;
+        },
+        [&](const std::string& path) {
+          looked = path;
+          return c.userFileExists;
         });
-    EXPECT_EQ(chosen, c.expected) << c.name;
+    EXPECT_EQ(chosen.read, c.read) << c.name;
+    EXPECT_EQ(chosen.write, c.write) << c.name;
     EXPECT_EQ(asked, c.userAsked) << c.name;
     if (!c.exeDir.empty()) {
       EXPECT_EQ(checked, c.exeDir) << c.name;
     }
+    if (!looked.empty()) {
+      EXPECT_EQ(looked, c.userDir + kSettingsFileName) << c.name;
+    }
   }
 }
 
+namespace {
+struct Read {
+  int useAudio, useWin, hiScore;
+};
+
+// One whole start and end of the game as far as the file goes: read, a new best score
+// when it beats the old, written. What was read comes back.
+Read StartAndEnd(const SettingsLocation& where, int score) {
+  GameState g;
+  ReadSettingsAtStart(g, where.read);
+  const Read read{g.useAudio, g.useWin, g.hiScore};
+  g.hiScore = std::max(g.hiScore, score);
+  WriteSettingsAtEnd(g, where.write);
+  return read;
+}
+Read StartAndEnd(const std::string& exeDir, const UserDirectorySource& user, int score) {
+  return StartAndEnd(ChooseSettingsLocation(exeDir, user), score);
+}
+}  // namespace
+
 // Two whole starts of an installed copy: the best score of the first comes back in the
 // second, and nothing is ever written beside the executable.
-TEST(ChooseSettingsDirectory, InstalledCopyKeepsBestScoreInUserFolder) {
+TEST(ChooseSettingsLocation, InstalledCopyKeepsBestScoreInUserFolder) {
   TempDir root;
   TempDir user;
   const std::string exeDir = UnwritableDirUnder(root);
   auto userFolder = [&] { return user.dir(); };
-
-  {
-    const std::string dir = ChooseSettingsDirectory(exeDir, userFolder);
-    ASSERT_EQ(dir, user.dir());
-    GameState g;
-    ReadSettingsAtStart(g, dir);
-    EXPECT_EQ(g.hiScore, 0);
-    g.hiScore = 4120;
-    g.useWin = 1;
-    WriteSettingsAtEnd(g, dir);
-  }
-  {
-    const std::string dir = ChooseSettingsDirectory(exeDir, userFolder);
-    GameState g;
-    ReadSettingsAtStart(g, dir);
-    EXPECT_EQ(g.hiScore, 4120);
-    EXPECT_EQ(g.useWin, 1);
-  }
+  EXPECT_EQ(StartAndEnd(exeDir, userFolder, 4120).hiScore, 0);
+  EXPECT_EQ(StartAndEnd(exeDir, userFolder, 0).hiScore, 4120);
   EXPECT_TRUE(fs::exists(user.path() / kSettingsFileName));
   EXPECT_EQ(Entries(root.path()), std::vector<std::string>{"bin"});
 }
 
-// A copy unpacked into a folder of its own goes on using the file beside it, and the
-// user folder is left alone.
-TEST(ChooseSettingsDirectory, WritableExecutableDirectoryKeepsFileBesideIt) {
+// The player's own file beside an executable whose folder they may no longer write: its
+// options and best score carry over into the per-user file, which is read from then on;
+// the file beside the executable is never written.
+TEST(ChooseSettingsLocation, FileBesideAClosedExecutableFolderCarriesOver) {
   TempDir exe;
   TempDir user;
-  const std::string dir = ChooseSettingsDirectory(exe.dir(), [&] { return user.dir(); });
-  ASSERT_EQ(dir, exe.dir());
-  GameState g;
-  ReadSettingsAtStart(g, dir);
-  g.hiScore = 770;
-  WriteSettingsAtEnd(g, dir);
+  const std::string beside = "[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = 1230\r\n";
+  WriteBytes(exe.file(), beside);
+  auto closed = [](const std::string&) { return false; };
+  auto userFolder = [&] { return user.dir(); };
+  auto run = [&](int score) {
+    return StartAndEnd(ChooseSettingsLocation(exe.dir(), userFolder, closed), score);
+  };
+  const Read first = run(900);
+  EXPECT_EQ(first.hiScore, 1230);
+  EXPECT_EQ(first.useWin, 1);
+  EXPECT_EQ(first.useAudio, 0);
+  EXPECT_EQ(ReadBytes(user.file()), beside) << "the per-user file takes over what was read";
+  WriteBytes(user.file(), "[Settings]\r\nuseWin = 0\r\nhiScore = 2000\r\n");
+  const Read second = run(0);
+  EXPECT_EQ(second.hiScore, 2000) << "once it exists, the per-user file is the one read";
+  EXPECT_EQ(second.useWin, 0);
+  EXPECT_EQ(ReadBytes(exe.file()), beside);
+  EXPECT_EQ(Entries(exe.path()), std::vector<std::string>{kSettingsFileName});
+}
 
-  GameState again;
-  ReadSettingsAtStart(again, ChooseSettingsDirectory(exe.dir(), [&] { return user.dir(); }));
-  EXPECT_EQ(again.hiScore, 770);
+// A copy unpacked into a folder of its own goes on using the file beside it, and the
+// user folder is left alone.
+TEST(ChooseSettingsLocation, WritableExecutableDirectoryKeepsFileBesideIt) {
+  TempDir exe;
+  TempDir user;
+  auto userFolder = [&] { return user.dir(); };
+  StartAndEnd(exe.dir(), userFolder, 770);
+  EXPECT_EQ(StartAndEnd(exe.dir(), userFolder, 0).hiScore, 770);
   EXPECT_EQ(Entries(exe.path()), std::vector<std::string>{kSettingsFileName});
   EXPECT_TRUE(Entries(user.path()).empty());
 }

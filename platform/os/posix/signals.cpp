@@ -18,5 +18,3 @@ void EndOnHangUpAsOnTerminate() {
   sigemptyset(&pass.sa_mask);
   sigaction(SIGHUP, &pass, nullptr);
 }
-
-void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }

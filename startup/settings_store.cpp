@@ -100,8 +100,6 @@ class TextCursor {
 
  private:
   static constexpr std::size_t npos = std::string_view::npos;
-  // How much of the file is held at a time.
-  static constexpr std::size_t kWindowBytes = 64 * 1024;
 
   static bool IsBlankWithinLine(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -112,7 +110,7 @@ class TextCursor {
     base_ += size_;
     index_ = 0;
     size_ = 0;
-    if (window_.empty()) window_.resize(kWindowBytes);
+    if (window_.empty()) window_.resize(SettingsStore::kReadWindowBytes);
     const std::int64_t n = file_.ReadAt(base_, window_.data(), window_.size());
     if (n <= 0) {
       ended_ = true;

@@ -34,6 +34,9 @@ class SettingsStore {
   // Reading: closes the file. Writing: commits the new file (see above).
   void CloseSettings();
 
+  // How much of the file the reader holds at a time.
+  static constexpr std::size_t kReadWindowBytes = 64 * 1024;
+
  private:
   enum class Mode { Closed, Reading, Writing };
   static constexpr std::uint64_t kNoGroup = static_cast<std::uint64_t>(-1);

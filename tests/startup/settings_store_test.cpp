@@ -45,10 +45,9 @@ struct ReadCase {
 
 }  // namespace
 
-// Each file text is opened through the store, the "Settings" group selected and one key
-// read, exactly as the game reads at start.
-TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
-  const ReadCase cases[] = {
+namespace {
+const std::vector<ReadCase>& ReadCases() {
+  static const std::vector<ReadCase> cases = {
       {"the game's own file", kExampleFile, "hiScore", 0, 1230},
       {"LF-only line ends", "[Settings]\nuseAudio = 0\nhiScore = 8\n", "hiScore", 0, 8},
       {"last line without a line end", "[Settings]\r\nhiScore = 77", "hiScore", 0, 77},
@@ -145,13 +144,42 @@ TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
        "useAudio", 1, 0},
       {"zero byte inside the header", "[Sett\0ings]\r\nuseAudio = 0\r\n"s, "useAudio", 1, 1},
   };
+  return cases;
+}
+
+std::int32_t ReadThroughStore(const TempDir& t, const ReadCase& c) {
+  SettingsStore store(t.dir());
+  if (store.OpenSettings(kSettingsFileName) != 1) return c.fallback - 12345;
+  store.SelectGroup("Settings");
+  return store.ReadSetting(c.key, c.fallback);
+}
+}  // namespace
+
+// Each file text is opened through the store, the "Settings" group selected and one key
+// read, exactly as the game reads at start.
+TEST(SettingsStoreRead, FileTextsGiveTheValuesTheRulesSay) {
   TempDir t;
-  for (const ReadCase& c : cases) {
+  for (const ReadCase& c : ReadCases()) {
     WriteBytes(t.file(), c.text);
-    SettingsStore store(t.dir());
-    ASSERT_EQ(store.OpenSettings(kSettingsFileName), 1) << c.name;
-    store.SelectGroup("Settings");
-    EXPECT_EQ(store.ReadSetting(c.key, c.fallback), c.expected) << c.name;
+    EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name;
+  }
+}
+
+// The same texts after a comment line that puts each of their bytes in turn at the end
+// of the reader's window: a line end, a header or a number cut in two by the window reads
+// as a whole one. (A text that opens with a CR is left out: after the comment's LF that
+// CR belongs to the comment's line end.)
+TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheReadersWindow) {
+  TempDir t;
+  const std::size_t window = SettingsStore::kReadWindowBytes;
+  for (const ReadCase& c : ReadCases()) {
+    if (c.text.empty() || c.text[0] == '\r') continue;
+    for (std::size_t cut = 1; cut <= c.text.size(); ++cut) {
+      const std::size_t start = window - cut;  // the text's first byte in the file
+      std::string file = ";" + std::string(start - 2, 'x') + "\n" + c.text;
+      WriteBytes(t.file(), file);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "startup/settings_file.h"
 
+#include <iterator>
+
 #include "game/game_state.h"
 #include "startup/settings_store.h"
 
@@ -22,10 +24,16 @@ void ReadSettingsAtStart(GameState& g, const std::string& directory) {
   // Neither result matters: a missing file or group makes every read give its default.
   store.OpenSettings(kSettingsFileName);
   store.SelectGroup(kGroup);
-  g.useKeys = store.ReadSetting(kKeyUseKeys, kDefaultUseKeys);
-  g.useAudio = store.ReadSetting(kKeyUseAudio, kDefaultUseAudio);
-  g.useWin = store.ReadSetting(kKeyUseWin, kDefaultUseWin);
-  g.hiScore = store.ReadSetting(kKeyHiScore, kDefaultHiScore);
+  // The four keys in one pass: a huge file is scanned once, not once a key.
+  SettingsStore::SettingRequest keys[] = {{kKeyUseKeys, kDefaultUseKeys},
+                                          {kKeyUseAudio, kDefaultUseAudio},
+                                          {kKeyUseWin, kDefaultUseWin},
+                                          {kKeyHiScore, kDefaultHiScore}};
+  store.ReadSettings(keys, std::size(keys));
+  g.useKeys = keys[0].value;
+  g.useAudio = keys[1].value;
+  g.useWin = keys[2].value;
+  g.hiScore = keys[3].value;
   store.CloseSettings();
 }
 

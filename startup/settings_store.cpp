@@ -57,23 +57,36 @@ class TextCursor {
   }
 
   // Reads a name from here up to (not into) the first of `stops`, a LF or the end, and
-  // tells whether it equals `wanted`, letters A to Z compared without regard to case;
-  // every other byte matches only itself, so names in other scripts or code pages are
-  // compared exactly. Whole-name equality: a name in the file that is only the beginning
-  // of the wanted one ("[Set]" for "Settings", an empty key before "=") is another name.
-  bool NameEquals(std::string_view stops, std::string_view wanted) {
+  // tells which of the `wanted` names it equals, as a set of bits (bit i: wanted[i]; at
+  // most 64 names), letters A to Z compared without regard to case; every other byte
+  // matches only itself, so names in other scripts or code pages are compared exactly.
+  // Whole-name equality: a name in the file that is only the beginning of a wanted one
+  // ("[Set]" for "Settings", an empty key before "=") is another name. Once no wanted
+  // name is left it stops, inside the name: a line of another name is skipped whole by
+  // the caller, and a file of long names costs no more than one of short.
+  std::uint64_t MatchName(std::string_view stops, const std::string_view* wanted,
+                          std::size_t count) {
+    std::uint64_t alive = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
     std::size_t length = 0;
-    bool same = true;
-    for (int b = Peek(); b >= 0 && b != '\n' && stops.find(static_cast<char>(b)) == npos;
-         b = Peek()) {
-      if (length >= wanted.size() ||
-          FoldAsciiLetter(static_cast<char>(b)) != FoldAsciiLetter(wanted[length])) {
-        same = false;
+    for (int b = Peek(); b >= 0 && b != '\n' && !IsStop(b, stops); b = Peek()) {
+      const char folded = FoldAsciiLetter(static_cast<char>(b));
+      for (std::size_t i = 0; i < count; ++i) {
+        if (length >= wanted[i].size() || folded != FoldAsciiLetter(wanted[i][length])) {
+          alive &= ~(std::uint64_t{1} << i);
+        }
       }
+      if (alive == 0) return 0;
       ++length;
       Next();
     }
-    return same && length == wanted.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (wanted[i].size() != length) alive &= ~(std::uint64_t{1} << i);
+    }
+    return alive;
+  }
+
+  bool NameEquals(std::string_view stops, std::string_view wanted) {
+    return MatchName(stops, &wanted, 1) != 0;
   }
 
   // The number as atoi reads it (leading blanks, a sign, digits), except that it never
@@ -99,7 +112,13 @@ class TextCursor {
   }
 
  private:
-  static constexpr std::size_t npos = std::string_view::npos;
+  // A loop rather than find: find calls memchr, which costs more than two compares.
+  static bool IsStop(int c, std::string_view stops) {
+    for (const char stop : stops) {
+      if (c == static_cast<unsigned char>(stop)) return true;
+    }
+    return false;
+  }
 
   static bool IsBlankWithinLine(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -187,27 +206,61 @@ int SettingsStore::SelectGroup(const std::string& name) {
 }
 
 std::int32_t SettingsStore::ReadSetting(const std::string& key, std::int32_t fallback) const {
-  if (mode_ != Mode::Reading || group_ == kNoGroup || key.empty()) return fallback;
-  TextCursor text(text_, group_);
-  for (int first = text.Peek(); first >= 0; first = text.Peek()) {
-    if (first == '[') return fallback;  // the next group begins
-    // Only spaces are skipped: a tab before a key makes it part of the key.
-    text.SkipSpaces();
-    if (text.Peek() == ';') {
+  SettingRequest request{key, fallback};
+  ReadSettings(&request, 1);
+  return request.value;
+}
+
+void SettingsStore::ReadSettings(SettingRequest* requests, std::size_t count) const {
+  constexpr std::size_t kNamesAPass = 64;  // one bit each in MatchName's answer
+  for (std::size_t i = 0; i < count; ++i) requests[i].value = requests[i].fallback;
+  if (mode_ != Mode::Reading || group_ == kNoGroup) return;
+  for (std::size_t from = 0; from < count; from += kNamesAPass) {
+    // The keys still to find in this pass; an empty key is never found.
+    std::string_view open[kNamesAPass];
+    SettingRequest* asked[kNamesAPass];
+    std::size_t left = 0;
+    for (std::size_t i = from; i < count && i < from + kNamesAPass; ++i) {
+      if (requests[i].key.empty()) continue;
+      open[left] = requests[i].key;
+      asked[left++] = &requests[i];
+    }
+    TextCursor text(text_, group_);
+    for (int first = text.Peek(); first >= 0 && left > 0; first = text.Peek()) {
+      if (first == '[') break;  // the next group begins
+      // Only spaces are skipped: a tab before a key makes it part of the key.
+      text.SkipSpaces();
+      if (text.Peek() == ';') {
+        text.SkipLine();
+        continue;
+      }
+      std::uint64_t found = text.MatchName(" =", open, left);
+      if (found == 0) {
+        text.SkipLine();  // a key not asked, or no longer: the first matching line wins
+        continue;
+      }
+      text.SkipSpaces();
+      if (text.Peek() != '=') {
+        text.SkipLine();  // no setting
+        continue;
+      }
+      text.Next();
+      text.SkipSpaces();
+      const std::int32_t value = text.Number();
+      // Every key this line answers (the same key may be asked twice) leaves the pass.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < left; ++i, found >>= 1) {
+        if ((found & 1) != 0) {
+          asked[i]->value = value;
+        } else {
+          open[kept] = open[i];
+          asked[kept++] = asked[i];
+        }
+      }
+      left = kept;
       text.SkipLine();
-      continue;
     }
-    const bool same = text.NameEquals(" =", key);
-    text.SkipSpaces();
-    if (text.Peek() != '=' || !same) {
-      text.SkipLine();  // no setting, or another key's: the first matching line wins
-      continue;
-    }
-    text.Next();
-    text.SkipSpaces();
-    return text.Number();
   }
-  return fallback;
 }
 
 void SettingsStore::WriteSetting(const std::string& key, std::int32_t value) {

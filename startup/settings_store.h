@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/os/file_system.h"
 
 // The store behind Quendrix.ini: one sections-and-keys text file at a time, read by
-// scanning it line by line (in bounded memory, at any size) or written line by line. Files live in the directory given at construction; the
-// process's current directory is never touched.
+// scanning it line by line (in bounded memory, at any size) or written line by line.
+// Files live in the directory given at construction; the process's current directory is
+// never touched.
 //
 // A save never puts the old file at risk: CreateSettings writes into a fresh temporary
 // beside it, and only CloseSettings, once every line went out and reached the disk,
@@ -29,6 +31,15 @@ class SettingsStore {
   int SelectGroup(const std::string& name);
   // The key's value in the selected group, or `fallback`.
   std::int32_t ReadSetting(const std::string& key, std::int32_t fallback) const;
+  // One key for ReadSettings, and its answer.
+  struct SettingRequest {
+    std::string_view key;
+    std::int32_t fallback = 0;
+    std::int32_t value = 0;  // filled in: what ReadSetting(key, fallback) gives
+  };
+  // Several keys at once, each answered as ReadSetting answers it, in one pass over the
+  // group however long it is (a pass per 64 keys).
+  void ReadSettings(SettingRequest* requests, std::size_t count) const;
   // Writing mode only: "key = value" CR LF.
   void WriteSetting(const std::string& key, std::int32_t value);
   // Reading: closes the file. Writing: commits the new file (see above).

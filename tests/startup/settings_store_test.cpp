@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -217,6 +218,92 @@ TEST(SettingsStoreRead, GroupSearchResultAndPosition) {
   EXPECT_EQ(store.SelectGroup(""), 0);
   store.CloseSettings();
   EXPECT_EQ(store.ReadSetting("useWin", 9), 9) << "closed";
+}
+
+namespace {
+// Asks `keys` of the "Settings" group in one pass, each with the fallback -1 unless
+// `fallbacks` gives one.
+std::vector<std::int32_t> ReadInOnePass(const TempDir& t, const std::vector<std::string>& keys,
+                                        const std::vector<std::int32_t>& fallbacks = {}) {
+  SettingsStore store(t.dir());
+  if (store.OpenSettings(kSettingsFileName) != 1) return {};
+  store.SelectGroup("Settings");
+  std::vector<SettingsStore::SettingRequest> asked;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    asked.push_back({keys[i], i < fallbacks.size() ? fallbacks[i] : -1});
+  }
+  store.ReadSettings(asked.data(), asked.size());
+  std::vector<std::int32_t> values;
+  for (const auto& r : asked) values.push_back(r.value);
+  return values;
+}
+}  // namespace
+
+// Every read case with its key asked among the game's four keys, and once more in capitals:
+// each key of the one pass reads as it reads alone.
+TEST(SettingsStoreRead, KeysAskedTogetherReadAsEachAlone) {
+  TempDir t;
+  for (const ReadCase& c : ReadCases()) {
+    WriteBytes(t.file(), c.text);
+    std::string capitals = c.key;
+    for (char& ch : capitals) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::vector<std::string> keys = {"useKeys", c.key, "useAudio", "useWin", "hiScore",
+                                           capitals};
+    const std::vector<std::int32_t> fallbacks = {-1, c.fallback, -1, -1, -1, c.fallback};
+    const std::vector<std::int32_t> together = ReadInOnePass(t, keys, fallbacks);
+    ASSERT_EQ(together.size(), keys.size()) << c.name;
+    EXPECT_EQ(together[1], c.expected) << c.name;
+    EXPECT_EQ(together[5], c.expected) << c.name << ", in capitals";
+    SettingsStore store(t.dir());
+    ASSERT_EQ(store.OpenSettings(kSettingsFileName), 1) << c.name;
+    store.SelectGroup("Settings");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(together[i], store.ReadSetting(keys[i], fallbacks[i]))
+          << c.name << ", key " << keys[i];
+    }
+  }
+}
+
+// How the keys of one pass meet: each finds its own first line whatever the others do.
+TEST(SettingsStoreRead, OnePassFindsEachKeysFirstLine) {
+  std::vector<std::string> many;
+  std::string manyText = "[Settings]\n";
+  for (int i = 0; i < 150; ++i) {
+    many.push_back("key" + std::to_string(i));
+    if (i % 7 != 3) manyText += "key" + std::to_string(i) + " = " + std::to_string(i * 10) + "\n";
+  }
+  std::vector<std::int32_t> manyExpected;
+  for (int i = 0; i < 150; ++i) manyExpected.push_back(i % 7 == 3 ? -1 : i * 10);
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> keys;
+    std::vector<std::int32_t> expected;
+  } cases[] = {
+      {"lines in another order than the keys",
+       "[Settings]\nhiScore = 5\nuseWin = 1\nuseAudio = 0\nuseKeys = 1\n",
+       {"useKeys", "useAudio", "useWin", "hiScore"}, {1, 0, 1, 5}},
+      {"each key's first line wins, lines interleaved",
+       "[Settings]\nuseWin = 1\nhiScore = 5\nuseWin = 0\nhiScore = 6\n",
+       {"hiScore", "useWin"}, {5, 1}},
+      {"a line of one key without = leaves it open",
+       "[Settings]\nuseWin\nhiScore = 5\nuseWin = 3\n", {"useWin", "hiScore"}, {3, 5}},
+      {"a key that begins another is another", "[Settings]\nuseWinX = 9\nuseWi = 8\nuseWin = 2\n",
+       {"useWin", "useWinX", "useWi"}, {2, 9, 8}},
+      {"the next group ends the search for every key",
+       "[Settings]\nuseWin = 1\n[Other]\nhiScore = 5\nuseKeys = 1\n",
+       {"useWin", "hiScore", "useKeys"}, {1, -1, -1}},
+      {"the same key asked twice, in other letters", "[Settings]\nhiscore = 4\n",
+       {"hiScore", "HISCORE", "useWin"}, {4, 4, -1}},
+      {"an empty key is never found, even by an empty name", "[Settings]\n= 5\nuseWin = 1\n",
+       {"", "useWin"}, {-1, 1}},
+      {"more keys than one pass takes", manyText, many, manyExpected},
+  };
+  TempDir t;
+  for (const auto& c : cases) {
+    WriteBytes(t.file(), c.text);
+    EXPECT_EQ(ReadInOnePass(t, c.keys), c.expected) << c.name;
+  }
 }
 
 TEST(SettingsStoreRead, WhatIsNotASettingsFileGivesDefaults) {

@@ -51,6 +51,9 @@ class Devices {
   virtual int OpenDisplayInWindow(WindowHandle window, int x, int y, int width, int height,
                                   int stretch, int rightMargin, int bottomMargin) = 0;
   virtual void RequestRefreshRate(int hz) = 0;
+  // The next full-screen openings keep the desktop's own mode and scale the screen into
+  // it, for a display that lists the game's mode but refuses to switch to it.
+  virtual void RequestDesktopFullScreen() {}
   virtual int OpenFullDisplay(int width, int height, int depth, const std::string& title) = 0;
   virtual int CapFrameRate(int fps) = 0;
   // Bits per pixel of the open screen: 16 full screen, the desktop's in a window.

@@ -55,7 +55,9 @@ bool OpenFullScreen(GameState& g, Devices& d) {
     d.CapFrameRate(kFrameRate);
     return true;
   }
-  // The last try sets no cap of its own: the display's refresh paces the loop.
+  // The last try sets no cap of its own: the display's refresh paces the loop. It keeps
+  // the desktop's mode: a display that refused the game's mode twice would refuse again.
+  d.RequestDesktopFullScreen();
   if (open()) return true;
   return Fail(d, kFullScreenFailed);
 }

@@ -44,14 +44,24 @@ void HeadlessDevices::RequestRefreshRate(int hz) {
   refreshRate = hz;
 }
 
+void HeadlessDevices::RequestDesktopFullScreen() {
+  calls.push_back("RequestDesktopFullScreen");
+  desktopFullScreen = true;
+}
+
+std::string HeadlessDevices::FullScreenAttempt() const {
+  return "OpenFullDisplay@" + std::to_string(refreshRate) + (desktopFullScreen ? " desktop" : "");
+}
+
 int HeadlessDevices::OpenFullDisplay(int, int, int, const std::string&) {
   // Attempts can be made to fail one by one: "OpenFullDisplay" fails all of them,
-  // "OpenFullDisplay@75" only those at a 75 Hz request.
-  calls.push_back("OpenFullDisplay@" + std::to_string(refreshRate));
+  // "OpenFullDisplay@75" only those at a 75 Hz request, "OpenFullDisplay@0 desktop"
+  // only those that keep the desktop's mode.
+  const std::string attempt = FullScreenAttempt();
+  calls.push_back(attempt);
   const bool fails =
       std::find(failing.begin(), failing.end(), "OpenFullDisplay") != failing.end() ||
-      std::find(failing.begin(), failing.end(), "OpenFullDisplay@" + std::to_string(refreshRate)) !=
-          failing.end();
+      std::find(failing.begin(), failing.end(), attempt) != failing.end();
   if (fails) return 0;
   fullScreen_ = true;
   return 1;

@@ -36,6 +36,7 @@ class HeadlessDevices : public Devices {
   int framesPresented = 0;
   int frameRateCap = 0;
   int refreshRate = 0;
+  bool desktopFullScreen = false;
 
   int StartMediaLayer() override { return Step("StartMediaLayer"); }
   int StartAudioOutput() override { return Step("StartAudioOutput"); }
@@ -58,6 +59,10 @@ class HeadlessDevices : public Devices {
 
   int OpenDisplayInWindow(WindowHandle window, int, int, int, int, int, int, int) override;
   void RequestRefreshRate(int hz) override;
+  void RequestDesktopFullScreen() override;
+  // How the next full-screen attempt shows in `calls`: "OpenFullDisplay@75", or
+  // "OpenFullDisplay@0 desktop" once the desktop's mode is asked for.
+  std::string FullScreenAttempt() const;
   int OpenFullDisplay(int, int, int, const std::string&) override;
   int CapFrameRate(int fps) override;
   int DisplayDepth() override { return fullScreen_ ? fullScreenDepth_ : depth_; }

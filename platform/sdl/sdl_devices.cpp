@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/back_buffer.h"
+#include "platform/frame_log.h"
 #include "platform/frame_pacer.h"
 #include "platform/program_icon.h"
 #include "platform/sdl/sdl_audio.h"
@@ -66,6 +67,11 @@ Uint32 MessageBoxKind(std::uint32_t flags) {
 
 class SdlDevices final : public Devices {
  public:
+  SdlDevices() {
+    // For measuring from outside: the time of every presented frame, when asked for.
+    if (const char* path = SDL_getenv("QUENDRIX_FRAME_LOG"); path != nullptr && *path != '\0')
+      frameLog_.Open(path);
+  }
   ~SdlDevices() override {
     audio_.Close();
     screen_.Close();
@@ -139,7 +145,7 @@ class SdlDevices final : public Devices {
     SDL_Window* shown = windows_.empty() ? nullptr : windows_.begin()->second.window;
     if (!WaitX11Event(shown, e) && SDL_WaitEvent(&e) == 0)
       return OsEvent{OsEvent::Type::CloseRequest};
-    HandleRenderReset(e);
+    HandleScreenEvent(e);
     return TranslateSdlEvent(e);
   }
 
@@ -180,15 +186,18 @@ class SdlDevices final : public Devices {
       }
     }
     if (!screen_.OpenInWindow(sdlWindow, width, height, DesktopBackBufferDepth())) return 0;
+    frameLog_.Note(screen_.Describe());
     GameScreenEvents();
     return 1;
   }
 
   void RequestRefreshRate(int hz) override { refreshHz_ = hz; }
+  void RequestDesktopFullScreen() override { desktopFullScreen_ = true; }
 
   int OpenFullDisplay(int width, int height, int depth, const std::string& title) override {
     if (!videoUp_) return 0;
-    if (!screen_.OpenFull(width, height, depth, refreshHz_, title)) return 0;
+    if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopFullScreen_, title)) return 0;
+    frameLog_.Note(screen_.Describe());
     GameScreenEvents();
     if (!screen_.Vsync() && pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
     return 1;
@@ -208,7 +217,7 @@ class SdlDevices final : public Devices {
   int PollEvent() override {
     SDL_Event e;
     if (!videoUp_ || SDL_PollEvent(&e) == 0) return 0;
-    HandleRenderReset(e);
+    HandleScreenEvent(e);
     return TranslateSdlEvent(e).type == OsEvent::Type::CloseRequest ? kEventClose : kEventOther;
   }
 
@@ -221,6 +230,7 @@ class SdlDevices final : public Devices {
       screen.active = true;
       screen_.Present(screen);
     }
+    frameLog_.Frame();
     pacer_.Wait();
   }
 
@@ -272,16 +282,17 @@ class SdlDevices final : public Devices {
     for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_IGNORE);
   }
 
-  void HandleRenderReset(const SDL_Event& e) {
+  void HandleScreenEvent(const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET) screen_.RecreateTexture();
     if (e.type == SDL_RENDER_DEVICE_RESET) screen_.RecreateRenderer();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Exposed();
   }
 
   // Full screen has no PollEvent: every pending event is handled here, once a frame.
   void HandleFullScreenEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-      HandleRenderReset(e);
+      HandleScreenEvent(e);
       if (TranslateSdlEvent(e).type == OsEvent::Type::CloseRequest) closeRequested_ = true;
     }
   }
@@ -294,6 +305,8 @@ class SdlDevices final : public Devices {
   SdlScreen screen_;
   FramePacer pacer_;
   int refreshHz_ = 0;
+  bool desktopFullScreen_ = false;
+  FrameLog frameLog_;
   bool closeRequested_ = false;
 };
 }  // namespace

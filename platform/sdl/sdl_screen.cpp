@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/back_buffer.h"
 
@@ -33,24 +34,6 @@ bool FindMode(int width, int height, int hz, SDL_DisplayMode& found) {
   }
   return any;
 }
-// True when the renderer draws through OpenGL on a software rasteriser (no GPU: virtual
-// machines, remote desktops, CI). There SDL's own software renderer, writing straight to
-// the window, costs a quarter of the CPU and a tenth of the memory.
-bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  constexpr unsigned int kGlRenderer = 0x1F01;
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  if (name == nullptr) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-    if (std::strstr(name, soft) != nullptr) return true;
-  }
-  return false;
-}
 }  // namespace
 
 int DesktopBackBufferDepth() {
@@ -80,7 +63,7 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   return true;
 }
 
-bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz,
+bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool keepDesktopMode,
                          const std::string& title) {
   Close();
   width_ = width;
@@ -88,8 +71,8 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz,
   depth_ = depth;
   fullScreen_ = true;
   SDL_DisplayMode mode{};
-  const bool realMode = FindMode(width, height, refreshHz, mode);
-  if (!realMode && refreshHz != 0 && FindMode(width, height, 0, mode)) {
+  const bool realMode = !keepDesktopMode && FindMode(width, height, refreshHz, mode);
+  if (!realMode && !keepDesktopMode && refreshHz != 0 && FindMode(width, height, 0, mode)) {
     // The display has this size, only not at the rate asked for: the attempt fails, so
     // that the next one, at the default rate, takes the real mode rather than scaling.
     Close();
@@ -114,25 +97,33 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz,
                                width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   ownsWindow_ = window_ != nullptr;
-  vsync_ = modeHz >= kVsyncMinimumHz;
-  if (window_ == nullptr || !MakeRenderer() || !MakeTexture(depth)) {
+  if (window_ == nullptr) {
     Close();
     return false;
   }
+  if (!PresentThroughRenderer(window_) && surface_.Open(window_, width, height)) {
+    // Nothing here waits for the retrace: the frame cap paces.
+    vsync_ = false;
+  } else {
+    vsync_ = modeHz >= kVsyncMinimumHz;
+    if (!MakeRenderer() || !MakeTexture(depth)) {
+      Close();
+      return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   return true;
 }
 
 void SdlScreen::Close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  DestroyTextures();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  texture_ = nullptr;
   renderer_ = nullptr;
-  textureDepth_ = 0;
+  surface_.Close();
   if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(window_);
   if (fullScreen_) SDL_ShowCursor(SDL_ENABLE);
   window_ = nullptr;
@@ -165,25 +156,24 @@ bool SdlScreen::MakeRenderer() {
     vsync_ = false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
-  if (renderer_ != nullptr && OnSoftwareOpenGl(renderer_)) {
-    // The window surface it draws on goes straight to the window system: the devices
-    // set SDL_HINT_FRAMEBUFFER_ACCELERATION to 0 when video starts.
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    // Software presentation never waits for the retrace.
-    vsync_ = false;
-  }
-  if (renderer_ == nullptr) return false;
-  if (fullScreen_ && SDL_RenderSetLogicalSize(renderer_, width_, height_) != 0) return false;
-  return true;
+  return renderer_ != nullptr;
 }
 
 bool SdlScreen::MakeTexture(int depth) {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  DestroyTextures();
   texture_ = SDL_CreateTexture(renderer_, TextureFormat(depth), SDL_TEXTUREACCESS_STREAMING,
                                width_, height_);
   textureDepth_ = texture_ != nullptr ? depth : 0;
   return texture_ != nullptr;
+}
+
+void SdlScreen::DestroyTextures() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  texture_ = nullptr;
+  prescaled_ = nullptr;
+  prescale_ = 0;
+  textureDepth_ = 0;
 }
 
 void SdlScreen::RecreateTexture() {
@@ -191,15 +181,45 @@ void SdlScreen::RecreateTexture() {
 }
 
 void SdlScreen::RecreateRenderer() {
-  if (window_ == nullptr) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  texture_ = nullptr;
+  if (window_ == nullptr || renderer_ == nullptr) return;
+  DestroyTextures();
+  SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (MakeRenderer()) MakeTexture(depth_);
 }
 
+void SdlScreen::CopyScaled() {
+  int outW = 0;
+  int outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+  const PictureLayout l = LayoutPicture(width_, height_, outW, outH);
+  const SDL_Rect picture{l.x, l.y, l.width, l.height};
+  if (!l.smooth || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) {
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    return;
+  }
+  if (prescaled_ == nullptr || prescale_ != l.scale) {
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   width_ * l.scale, height_ * l.scale);
+    prescale_ = l.scale;
+    if (prescaled_ == nullptr) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+      return;
+    }
+    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderTarget(renderer_, prescaled_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, prescaled_, nullptr, &picture);
+}
+
 void SdlScreen::Present(const BackBuffer& screen) {
+  if (surface_.IsOpen()) {
+    surface_.Present(screen);
+    return;
+  }
   if (renderer_ == nullptr) return;
   // The back buffer may change depth after the screen opened (start-up resets it to
   // the display's): the texture follows it. An 8-bit buffer has nothing to show.
@@ -213,6 +233,29 @@ void SdlScreen::Present(const BackBuffer& screen) {
   SDL_UpdateTexture(texture_, nullptr, screen.pixels.data(), screen.pitch);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (fullScreen_)
+    CopyScaled();
+  else
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+std::string SdlScreen::Describe() const {
+  if (window_ == nullptr) return "closed";
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  std::string text = std::string(fullScreen_ ? "full screen" : "window") + " " +
+                     std::to_string(w) + "x" + std::to_string(h);
+  if (surface_.IsOpen()) {
+    const PictureLayout& l = surface_.Layout();
+    text += " window-surface picture " + std::to_string(l.width) + "x" +
+            std::to_string(l.height) + "+" + std::to_string(l.x) + "+" + std::to_string(l.y) +
+            (l.smooth ? " sharp-bilinear prescale " : " scale ") + std::to_string(l.scale);
+  } else if (renderer_ != nullptr) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    text += std::string(" renderer ") + (info.name != nullptr ? info.name : "?");
+  }
+  return text;
 }

@@ -38,7 +38,7 @@ class ScriptedDevices : public HeadlessDevices {
   int OpenFullDisplay(int w, int h, int depth, const std::string& title) override {
     if (failFullScreenAttempts > 0) {
       --failFullScreenAttempts;
-      calls.push_back("OpenFullDisplay@" + std::to_string(refreshRate) + " (fails)");
+      calls.push_back(FullScreenAttempt() + " (fails)");
       return 0;
     }
     return HeadlessDevices::OpenFullDisplay(w, h, depth, title);
@@ -100,7 +100,8 @@ TEST_F(DeviceStartup, EachFailureShowsItsMessageAndStartsNothingLater) {
        {"StartDisplay", "StartKeyboardInput", kWindow, "OpenDisplayInWindow", kBox}},
       {"full screen", {0, 0, 0}, {"OpenFullDisplay"}, "Failed to open Fullscreen, try Window Mode.",
        {"StartDisplay", "StartKeyboardInput", "RequestRefreshRate 75", "OpenFullDisplay@75",
-        "RequestRefreshRate 0", "OpenFullDisplay@0", "OpenFullDisplay@0", kBox}},
+        "RequestRefreshRate 0", "OpenFullDisplay@0", "RequestDesktopFullScreen",
+        "OpenFullDisplay@0 desktop", kBox}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +164,7 @@ TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
        75, 0},
       {2,
        {"RequestRefreshRate 75", "OpenFullDisplay@75 (fails)", "RequestRefreshRate 0",
-        "OpenFullDisplay@0 (fails)", "OpenFullDisplay@0"},
+        "OpenFullDisplay@0 (fails)", "RequestDesktopFullScreen", "OpenFullDisplay@0 desktop"},
        0, 0},
   };
   for (const Case& c : cases) {
@@ -184,6 +185,37 @@ TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
     EXPECT_EQ(services.screen.depth, 16);
     EXPECT_EQ(services.screen.bytesPerPixel, 2);
   }
+}
+
+// A display that lists 640x480 but refuses to switch to it, at any rate: the third
+// attempt keeps the desktop's mode (scaled), and only a refusal of that too is reported.
+TEST_F(DeviceStartup, RefusedModeFallsBackToTheDesktopModeBeforeFailing) {
+  const std::vector<std::string> refused = {"OpenFullDisplay@75", "OpenFullDisplay@0"};
+  const Calls attempts = {"StartDisplay", "StartKeyboardInput", "RequestRefreshRate 75",
+                          "OpenFullDisplay@75", "RequestRefreshRate 0", "OpenFullDisplay@0",
+                          "RequestDesktopFullScreen", "OpenFullDisplay@0 desktop"};
+  ScriptedDevices d{32};
+  d.failing = refused;
+  Services services{d, text};
+  GameState game;
+  SetOptions(game, {0, 0, 0});
+  ASSERT_TRUE(StartDevicesAndScreen(game, services));
+  EXPECT_EQ(d.calls, attempts);
+  EXPECT_TRUE(d.messages.empty());
+  EXPECT_EQ(d.frameRateCap, 0);
+  EXPECT_EQ(services.screen.depth, 16);
+
+  ScriptedDevices none{32};
+  none.failing = refused;
+  none.failing.push_back("OpenFullDisplay@0 desktop");
+  Services failed{none, text};
+  GameState again;
+  SetOptions(again, {0, 0, 0});
+  EXPECT_FALSE(StartDevicesAndScreen(again, failed));
+  Calls thenBox = attempts;
+  thenBox.push_back(kBox);
+  EXPECT_EQ(none.calls, thenBox);
+  EXPECT_EQ(none.messages, std::vector<std::string>{"Failed to open Fullscreen, try Window Mode."});
 }
 
 TEST_F(DeviceStartup, SoundStoreExistsAndFeedsTheMixerOnlyWithSoundOn) {

@@ -1,0 +1,127 @@
+#include "platform/sdl_window_surface.h"
+
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include "platform/back_buffer.h"
+
+bool SdlWindowSurface::Open(SDL_Window* window, int pictureW, int pictureH) {
+  Close();
+  window_ = window;
+  pictureW_ = pictureW;
+  pictureH_ = pictureH;
+  if (!Prepare(16)) {
+    Close();
+    return false;
+  }
+  // Black until the first frame.
+  SDL_UpdateWindowSurface(window_);
+  return true;
+}
+
+void SdlWindowSurface::Close() {
+  // The surface belongs to the window.
+  window_ = nullptr;
+  surface_ = nullptr;
+  surfaceW_ = surfaceH_ = 0;
+  sourceBits_ = 0;
+  wholeWindow_ = true;
+}
+
+bool SdlWindowSurface::Prepare(int sourceBits) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s == nullptr || s->format == nullptr) return false;
+  const SDL_PixelFormat& f = *s->format;
+  const PixelLayout target{f.BytesPerPixel, f.Rmask, f.Gmask, f.Bmask};
+  const PictureLayout layout = LayoutPicture(pictureW_, pictureH_, s->w, s->h);
+  if (!scaler_.Configure(pictureW_, pictureH_, sourceBits, target, layout)) return false;
+  surface_ = s;
+  surfaceW_ = s->w;
+  surfaceH_ = s->h;
+  sourceBits_ = sourceBits;
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  wholeWindow_ = true;
+  return true;
+}
+
+void SdlWindowSurface::Present(const BackBuffer& picture) {
+  if (window_ == nullptr) return;
+  const int sourceBits = picture.bytesPerPixel * 8;
+  if (sourceBits != 16 && sourceBits != 32) return;
+  if (picture.pixels.size() < static_cast<std::size_t>(picture.pitch) * pictureH_) return;
+  // A resized window gets a new surface (SDL frees the old one): lay out again.
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s == nullptr) return;
+  if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ || sourceBits != sourceBits_) {
+    if (!Prepare(sourceBits)) return;
+    s = surface_;
+  }
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  scaler_.Draw(picture.pixels.data(), picture.pitch, static_cast<std::uint8_t*>(s->pixels),
+               s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (wholeWindow_) {
+    SDL_UpdateWindowSurface(window_);
+    wholeWindow_ = false;
+    return;
+  }
+  const PictureLayout& l = scaler_.Layout();
+  const SDL_Rect picked{l.x, l.y, l.width, l.height};
+  SDL_UpdateWindowSurfaceRects(window_, &picked, 1);
+}
+
+namespace {
+// A GPU that the X server renders with offers DRI3 (Mesa's drivers, through glamor) or
+// NVIDIA's own GLX; a server without either (the dummy driver, Xvfb, a remote display)
+// leaves OpenGL to a software rasteriser in the program.
+bool XServerHasGpu(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  for (const char* extension : {"DRI3", "NV-GLX"}) {
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+  }
+#else
+  (void)window;
+#endif
+  return false;
+}
+
+// A kernel GPU driver that can render shows a render node.
+bool RenderNodeExists() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// Scaling the picture is cheap on a GPU and dear on OpenGL's software rasteriser, which
+// also costs some 70 MB just to load. Asking OpenGL which it is means loading it, so the
+// renderer is taken only where a GPU is known to be there from cheaper signs: an X server
+// rendering with one, or a render node under Wayland; or where the player chose a
+// renderer (SDL_RENDER_DRIVER). Everywhere else our own path draws into the window
+// surface: it holds the frame rate on any machine, so a GPU missed costs only some CPU.
+bool PresentThroughRenderer(SDL_Window* window) {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen != nullptr && *chosen != '\0') return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  if (name == "x11") return XServerHasGpu(window);
+  if (name == "wayland") return RenderNodeExists();
+  return false;
+}

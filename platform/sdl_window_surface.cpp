@@ -33,6 +33,7 @@ void SdlWindowSurface::Close() {
   surfaceW_ = surfaceH_ = 0;
   sourceBits_ = 0;
   wholeWindow_ = true;
+  stale_ = false;
 }
 
 bool SdlWindowSurface::Prepare(int sourceBits) {
@@ -46,6 +47,7 @@ bool SdlWindowSurface::Prepare(int sourceBits) {
   surfaceW_ = s->w;
   surfaceH_ = s->h;
   sourceBits_ = sourceBits;
+  stale_ = false;
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   wholeWindow_ = true;
   return true;
@@ -59,7 +61,8 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
   // A resized window gets a new surface (SDL frees the old one): lay out again.
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (s == nullptr) return;
-  if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ || sourceBits != sourceBits_) {
+  if (stale_ || s != surface_ || s->w != surfaceW_ || s->h != surfaceH_ ||
+      sourceBits != sourceBits_) {
     if (!Prepare(sourceBits)) return;
     s = surface_;
   }

@@ -18,6 +18,9 @@ class SdlWindowSurface {
   bool IsOpen() const { return window_ != nullptr; }
   // The whole window is sent with the next frame (after an expose).
   void Exposed() { wholeWindow_ = true; }
+  // The window changed size: SDL makes its surface anew (possibly at the same address),
+  // so the next frame lays the picture out again on it.
+  void Resized() { stale_ = true; }
   void Present(const BackBuffer& picture);
   const PictureLayout& Layout() const { return scaler_.Layout(); }
 
@@ -33,6 +36,7 @@ class SdlWindowSurface {
   int pictureW_ = 0;
   int pictureH_ = 0;
   bool wholeWindow_ = true;
+  bool stale_ = false;
   PictureScaler scaler_;
 };
 

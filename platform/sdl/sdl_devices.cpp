@@ -285,7 +285,9 @@ class SdlDevices final : public Devices {
   void HandleScreenEvent(const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET) screen_.RecreateTexture();
     if (e.type == SDL_RENDER_DEVICE_RESET) screen_.RecreateRenderer();
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Exposed();
+    if (e.type != SDL_WINDOWEVENT) return;
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) screen_.Exposed();
+    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.Resized();
   }
 
   // Full screen has no PollEvent: every pending event is handled here, once a frame.

@@ -9,6 +9,9 @@ namespace {
 // Below this refresh rate the retrace is not waited for: the frame cap paces the loop,
 // since the frame is the game's clock and a slower retrace would slow the game down.
 constexpr int kVsyncMinimumHz = 75;
+// How long a new full-screen window may take to be shown at its size with the focus.
+constexpr Uint32 kSettleMs = 1000;
+constexpr Uint32 kSettlePollMs = 5;
 
 Uint32 TextureFormat(int depth) {
   return depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
@@ -79,6 +82,8 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     return false;
   }
   int modeHz = mode.refresh_rate;
+  int windowW = width;
+  int windowH = height;
   if (realMode) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_HIDDEN);
@@ -93,6 +98,8 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     // into it with its aspect kept and black bars.
     SDL_DisplayMode desktop{};
     modeHz = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.refresh_rate : 0;
+    windowW = desktop.w;
+    windowH = desktop.h;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
@@ -101,6 +108,9 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     Close();
     return false;
   }
+  // What the window manager does to show the new window would otherwise fall into the
+  // first frames of play; the surface is taken once the window has its final size.
+  Settle(windowW, windowH);
   if (!PresentThroughRenderer(window_) && surface_.Open(window_, width, height)) {
     // Nothing here waits for the retrace: the frame cap paces.
     vsync_ = false;
@@ -117,6 +127,21 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
   return true;
+}
+
+void SdlScreen::Settle(int width, int height) {
+  const Uint32 until = SDL_GetTicks() + kSettleMs;
+  while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+    SDL_PumpEvents();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (w == width && h == height && (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+        (flags & SDL_WINDOW_SHOWN) != 0)
+      return;
+    SDL_Delay(kSettlePollMs);
+  }
 }
 
 void SdlScreen::Close() {

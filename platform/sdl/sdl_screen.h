@@ -40,6 +40,7 @@ class SdlScreen {
   void Present(const BackBuffer& screen);
   // The window was exposed: what it showed is gone and is sent again whole.
   void Exposed() { surface_.Exposed(); }
+  void Resized() { surface_.Resized(); }
   // How the screen is presented, for the frame log: path, window size, picture's place.
   std::string Describe() const;
   // After SDL_RENDER_TARGETS_RESET: textures lost; after SDL_RENDER_DEVICE_RESET: the
@@ -48,6 +49,8 @@ class SdlScreen {
   void RecreateRenderer();
 
  private:
+  // Waits, briefly, until the window shows at `width` x `height` with the focus.
+  void Settle(int width, int height);
   bool MakeRenderer();
   bool MakeTexture(int depth);
   void DestroyTextures();

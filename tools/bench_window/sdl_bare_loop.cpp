@@ -10,11 +10,15 @@
 // BENCH_GL_THEN_SOFTWARE=1 copies the game's way of choosing: create the default renderer,
 // throw it away and create the software one on the same window (OpenGL stays loaded).
 //
-// Usage: bench-bare-sdl-loop [seconds]   (default 10)
-// Prints one line: renderer, frames, the time to the first present, and the CPU and
-// resident memory of the steady part (after the first second).
+// Usage: bench-bare-sdl-loop [seconds] [--fullscreen X,Y,W,H]   (default 10 s, a window)
+// --fullscreen: a desktop full-screen window instead, with the texture scaled by SDL's
+// renderer into that rectangle (the one the game's picture takes), black around it.
+// Prints one line: renderer, frames, the time to the first present, the longest interval
+// between two presents, and the CPU and resident memory of the steady part (after the
+// first second).
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,14 +79,19 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+  SDL_Rect target{0, 0, 0, 0};
+  const bool fullScreen = argc > 3 && std::strcmp(argv[2], "--fullscreen") == 0 &&
+                          std::sscanf(argv[3], "%d,%d,%d,%d", &target.x, &target.y, &target.w,
+                                      &target.h) == 4;
+  if (seconds <= 0 || (argc > 2 && !fullScreen)) {
+    std::fprintf(stderr, "usage: %s [seconds] [--fullscreen X,Y,W,H]\n", argv[0]);
     return 2;
   }
   const std::int64_t startNs = NowNs();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL_Init");
-  SDL_Window* window = SDL_CreateWindow("bench-bare-sdl-loop", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* window = SDL_CreateWindow(
+      "bench-bare-sdl-loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+      fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
   if (window == nullptr) return Fail("SDL_CreateWindow");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer != nullptr && EnvSet("BENCH_GL_THEN_SOFTWARE")) {
@@ -104,6 +113,8 @@ int main(int argc, char** argv) {
   std::int64_t steadyStartNs = 0;
   double steadyStartCpu = 0;
   long frames = 0;
+  std::int64_t previousPresentNs = 0;
+  std::int64_t longestNs = 0;
   bool quit = false;
   while (!quit && lastNs < endNs) {
     SDL_Event e;
@@ -117,10 +128,13 @@ int main(int argc, char** argv) {
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderCopy(renderer, texture, nullptr, fullScreen ? &target : nullptr);
     SDL_RenderPresent(renderer);
     ++frames;
-    if (firstPresentNs == 0) firstPresentNs = NowNs();
+    const std::int64_t presentNs = NowNs();
+    if (firstPresentNs == 0) firstPresentNs = presentNs;
+    if (previousPresentNs != 0) longestNs = std::max(longestNs, presentNs - previousPresentNs);
+    previousPresentNs = presentNs;
 
     const std::int64_t deadline = lastNs + intervalNs;
     if (deadline - NowNs() > kSpinMarginNs)
@@ -140,11 +154,11 @@ int main(int argc, char** argv) {
   const double steadyCpu =
       steadyStartNs != 0 ? (ProcessCpuSeconds() - steadyStartCpu) / ((stopNs - steadyStartNs) / 1e9) : 0;
   // The window's own pixel format: what a software renderer's picture is blitted into.
-  std::printf("renderer=%s window_format=%s frames=%ld fps=%.1f first_present_ms=%.0f steady_cpu=%.1f%% rss_kb=%ld\n",
+  std::printf("renderer=%s window_format=%s frames=%ld fps=%.1f first_present_ms=%.0f longest_ms=%.1f steady_cpu=%.1f%% rss_kb=%ld\n",
               info.name != nullptr ? info.name : "?",
               SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(window)), frames,
               frames / ((stopNs - startNs) / 1e9), (firstPresentNs - startNs) / 1e6,
-              100.0 * steadyCpu, ResidentKb());
+              longestNs / 1e6, 100.0 * steadyCpu, ResidentKb());
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/scaled_picture.h"
-#include "platform/sdl_window_surface.h"
+#include "platform/sdl/sdl_window_surface.h"
 
 struct BackBuffer;
 

@@ -1,16 +1,10 @@
-#include "platform/sdl_window_surface.h"
-
-#include <SDL2/SDL_syswm.h>
+#include "platform/sdl/sdl_window_surface.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
-#endif
-
 #include "platform/back_buffer.h"
+#include "platform/sdl/sdl_x11_gpu.h"
 
 bool SdlWindowSurface::Open(SDL_Window* window, int pictureW, int pictureH) {
   Close();
@@ -80,51 +74,17 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
   SDL_UpdateWindowSurfaceRects(window_, &picked, 1);
 }
 
-namespace {
-// A GPU that the X server renders with offers DRI3 (Mesa's drivers, through glamor) or
-// NVIDIA's own GLX; a server without either (the dummy driver, Xvfb, a remote display)
-// leaves OpenGL to a software rasteriser in the program.
-bool XServerHasGpu(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-    return false;
-  int opcode = 0;
-  int event = 0;
-  int error = 0;
-  for (const char* extension : {"DRI3", "NV-GLX"}) {
-    if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
-  }
-#else
-  (void)window;
-#endif
-  return false;
-}
-
-// A kernel GPU driver that can render shows a render node.
-bool RenderNodeExists() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
-}  // namespace
-
 // Scaling the picture is cheap on a GPU and dear on OpenGL's software rasteriser, which
 // also costs some 70 MB just to load. Asking OpenGL which it is means loading it, so the
-// renderer is taken only where a GPU is known to be there from cheaper signs: an X server
-// rendering with one, or a render node under Wayland; or where the player chose a
-// renderer (SDL_RENDER_DRIVER). Everywhere else our own path draws into the window
-// surface: it holds the frame rate on any machine, so a GPU missed costs only some CPU.
+// renderer is taken only where a GPU is known to be there from a cheaper sign, an X
+// server that renders with one, or where the player chose a renderer (SDL_RENDER_DRIVER).
+// Everywhere else our own path draws into the window surface: it holds the frame rate on
+// any machine, so a GPU missed costs only some CPU.
 bool PresentThroughRenderer(SDL_Window* window) {
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (chosen != nullptr && *chosen != '\0') return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr) return false;
   const std::string_view name(driver);
-  if (name == "x11") return XServerHasGpu(window);
-  if (name == "wayland") return RenderNodeExists();
-  return false;
+  return name == "x11" && X11ServerRendersWithGpu(window);
 }

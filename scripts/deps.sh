@@ -8,6 +8,7 @@ pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dej
 if [ "$what" = test ]; then
   pkgs="$pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     desktop-file-utils appstream dpkg-dev file"
 fi
 missing=""

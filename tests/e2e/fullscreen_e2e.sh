@@ -5,6 +5,7 @@
 #   640x480-75-60  the real 640x480 mode at 75 Hz
 #   640x480-60     the real 640x480 mode at 60 Hz, the only 640x480 rate offered
 #   1920x1080      no 640x480 mode: the desktop's own mode, the picture 2x with black bars
+#   1366x768       no 640x480 mode, and 1x would be small: sharp-bilinear to 1024x768
 # Checked: the display's mode while playing (xrandr), the picture's rectangle, its even
 # pixels and the black bars in a screenshot of the root window (SCREEN_CHECK), no OpenGL
 # mapped, and the desktop's mode back after Escape. With E2E_SHOT_DIR set, the
@@ -21,13 +22,17 @@ kind=$3
 for tool in xdotool wmctrl openbox xrandr import; do
   command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool"
 done
+# The window, the mode while playing, the picture's rectangle and its whole-number scale
+# (0: sharp-bilinear, no blocks to check), the desktop's mode.
+desktop_re='^1920x1080 60\.'
 case "$kind" in
   640x480-75-60) window="640 480"; mode_re='^640x480 75\.'; rect="0 0 640 480 1" ;;
   640x480-60) window="640 480"; mode_re='^640x480 (59\.9|60\.0)'; rect="0 0 640 480 1" ;;
   1920x1080) window="1920 1080"; mode_re='^1920x1080 60\.'; rect="320 60 1280 960 2" ;;
+  1366x768) window="1366 768"; mode_re='^1366x768 59\.'; rect="171 0 1024 768 0"
+    desktop_re=$mode_re ;;
   *) e2e_fail "unknown display kind $kind" ;;
 esac
-desktop_re='^1920x1080 60\.'
 
 E2E_XDIR=$(mktemp -d)
 xorg_dummy_start "$kind" "$E2E_XDIR" || e2e_fail "Xorg with the dummy driver did not start"

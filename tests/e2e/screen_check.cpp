@@ -1,7 +1,8 @@
 // screen_check SHOT.ppm SCREEN_W SCREEN_H X Y W H SCALE: checks a screenshot of the whole
 // screen (binary PPM, as `import -window root ppm:FILE` writes it) for the game's picture
 // in the rectangle X,Y,W,H: black everywhere outside it; inside, each SCALE x SCALE block
-// from the rectangle's corner of one colour (every game pixel the same size); and the
+// from the rectangle's corner of one colour (every game pixel the same size; SCALE 0 for
+// a smooth scale, where no blocks are checked); and the
 // picture reaching out to the rectangle's sides (the score panel at the top, the cannon or
 // the restart prompt at the bottom, the texts at left and right). Prints what is wrong and
 // exits 1, or prints "ok" and exits 0.
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     std::printf("screen is %dx%d, not %dx%d\n", img.w, img.h, sw, sh);
     return 1;
   }
-  if (scale < 1 || rx < 0 || ry < 0 || rx + rw > sw || ry + rh > sh) {
+  if (scale < 0 || rx < 0 || ry < 0 || rx + rw > sw || ry + rh > sh) {
     std::printf("bad rectangle or scale\n");
     return 1;
   }
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
+      if (scale == 0) continue;
       const int bx = rx + (x - rx) / scale * scale;
       const int by = ry + (y - ry) / scale * scale;
       const unsigned char* p = img.At(x, y);

@@ -12,6 +12,7 @@
 #                texture scaled by SDL's default renderer to the game's rectangle
 #   window-1080  the game in a 640x480 window on the same display
 #   full-640     the game in full screen on a display that offers 640x480 at 75 Hz
+#   full-768     the game in full screen on a 1366x768 display (sharp-bilinear to 1024x768)
 # Columns: fps = presents a second over the steady part (from 5 s in to 2 s before the end),
 # from the game's frame log (QUENDRIX_FRAME_LOG) or the bare loop's own count; longest_ms =
 # the longest interval between two presents over the whole run, start and mode change
@@ -218,12 +219,15 @@ for r in $(seq "$runs"); do
   start_display 640x480-75-60
   run_game "full-640.$r" 0 640 480
   stop_display 640x480-75-60
+  start_display 1366x768
+  run_game "full-768.$r" 0 1366 768
+  stop_display 1366x768
 done
 
 echo
 echo "Xorg dummy driver (no GPU), openbox; ${seconds} s of picture per case; steady part from ${steady_from} s to ${steady_margin} s before the end; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-15s %7s %11s %6s %6s %8s %6s %-16s %s\n' case fps longest_ms cpu% X% peak_MB GL mode present
-for c in full-1080 bare-1080 window-1080 full-640; do
+for c in full-1080 bare-1080 window-1080 full-640 full-768; do
   for r in $(seq "$runs"); do
     n=$c.$r
     read -r cpu xcpu hwm gl mode <"$work/$n.steady" 2>/dev/null || { echo "$n: failed"; continue; }

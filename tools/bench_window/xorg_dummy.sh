@@ -9,6 +9,7 @@
 #   640x480-75-60  a 1920x1080 desktop that also offers 640x480 at 75 and at 60 Hz
 #   640x480-60     a 1920x1080 desktop that offers 640x480 at 60 Hz only
 #   1920x1080      1920x1080 only: no 640x480 mode at all
+#   1366x768       1366x768 only, where a whole-number scale leaves the picture small
 # The dummy driver adds standard modes of its own; the Monitor's ranges filter them:
 # VertRefresh 59-61 leaves only 60 Hz modes, HorizSync 66-68 beside it only 1920x1080.
 
@@ -19,6 +20,8 @@ xorg_dummy_config() {
   local m1080='Modeline "1920x1080_60" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync'
   local m75='Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync'
   local m60='Modeline "640x480_60" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync'
+  local m768='Modeline "1366x768_60" 85.50 1366 1436 1579 1792 768 771 774 798 +hsync +vsync'
+  local virtual="1920 1080"
   case "$1" in
     640x480-75-60) sync="5.0-1000.0"; refresh="5.0-200.0"
       modelines="$m1080"$'\n'"  $m75"$'\n'"  $m60"; modes='"1920x1080_60" "640x480_75" "640x480_60"' ;;
@@ -26,6 +29,8 @@ xorg_dummy_config() {
       modelines="$m1080"$'\n'"  $m60"; modes='"1920x1080_60" "640x480_60"' ;;
     1920x1080) sync="66.0-68.0"; refresh="59.0-61.0"
       modelines="$m1080"; modes='"1920x1080_60"' ;;
+    1366x768) sync="47.0-48.0"; refresh="59.0-61.0"; virtual="1366 768"
+      modelines="$m768"; modes='"1366x768_60"' ;;
     *) echo "unknown display kind $1" >&2; return 1 ;;
   esac
   cat <<CONF
@@ -53,7 +58,7 @@ Section "Screen"
   SubSection "Display"
     Depth 24
     Modes $modes
-    Virtual 1920 1080
+    Virtual $virtual
   EndSubSection
 EndSection
 CONF

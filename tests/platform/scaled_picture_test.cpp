@@ -144,25 +144,29 @@ std::uint32_t UntouchedPixel(int bpp) {
   return v;
 }
 
+// A picture on a screen; small pictures reach the larger scales quickly.
+struct Case {
+  int pw, ph, sw, sh;
+};
+
 TEST(PictureScaler, WholeScaleShowsEveryScreenPixelAsTheGamePixelItMapsTo) {
-  struct Screen {
-    int w, h;
-  };
-  for (const Screen s : {Screen{640, 480}, Screen{1920, 1080}, Screen{2560, 1440}}) {
-    const PictureLayout l = LayoutPicture(kW, kH, s.w, s.h);
+  for (const Case s : {Case{kW, kH, 640, 480}, Case{kW, kH, 1920, 1080}, Case{64, 48, 200, 150},
+                       Case{64, 48, 270, 200}}) {
+    const PictureLayout l = LayoutPicture(s.pw, s.ph, s.sw, s.sh);
     ASSERT_FALSE(l.smooth);
     for (const Formats& f : kFormats) {
-      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
-      const auto picture = RandomPicture(kW, kH, f.sourceBits, 7);
+      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(s.sw) + "x" + std::to_string(s.sh) +
+                   " scale " + std::to_string(l.scale));
+      const auto picture = RandomPicture(s.pw, s.ph, f.sourceBits, 7);
       const PixelLayout source = f.sourceBits == 16 ? PixelLayout::Rgb565() : PixelLayout::Xrgb8888();
-      const Drawn d = DrawPicture(picture, kW, kH, f, l, s.w, s.h);
+      const Drawn d = DrawPicture(picture, s.pw, s.ph, f, l, s.sw, s.sh);
       int wrong = 0;
-      for (int y = 0; y < s.h && wrong < 5; ++y) {
-        for (int x = 0; x < s.w && wrong < 5; ++x) {
+      for (int y = 0; y < s.sh && wrong < 5; ++y) {
+        for (int x = 0; x < s.sw && wrong < 5; ++x) {
           const std::uint32_t got = PixelOf(d.screen, d.pitch, d.bpp, x, y);
           std::uint32_t want = UntouchedPixel(d.bpp);
           if (Inside(l, x, y)) {
-            const std::uint32_t game = PixelOf(picture, kW * f.sourceBits / 8, f.sourceBits / 8,
+            const std::uint32_t game = PixelOf(picture, s.pw * f.sourceBits / 8, f.sourceBits / 8,
                                                (x - l.x) / l.scale, (y - l.y) / l.scale);
             want = f.target.FromRgb(source.ToRgb(game));
           }
@@ -215,16 +219,14 @@ Sample SharpReference(const std::vector<std::uint8_t>& picture, int pw, int ph, 
 }
 
 TEST(PictureScaler, SharpBilinearMatchesThePlainDefinition) {
-  struct Screen {
-    int w, h;
-  };
-  for (const Screen s : {Screen{1366, 768}, Screen{800, 600}, Screen{320, 240}}) {
-    const PictureLayout l = LayoutPicture(kW, kH, s.w, s.h);
+  for (const Case s : {Case{kW, kH, 1366, 768}, Case{64, 48, 80, 60}, Case{64, 48, 160, 120},
+                       Case{64, 48, 32, 24}}) {
+    const PictureLayout l = LayoutPicture(s.pw, s.ph, s.sw, s.sh);
     ASSERT_TRUE(l.smooth);
     for (const Formats& f : kFormats) {
-      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
-      const auto picture = RandomPicture(kW, kH, f.sourceBits, 11);
-      const Drawn d = DrawPicture(picture, kW, kH, f, l, s.w, s.h);
+      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(s.sw) + "x" + std::to_string(s.sh));
+      const auto picture = RandomPicture(s.pw, s.ph, f.sourceBits, 11);
+      const Drawn d = DrawPicture(picture, s.pw, s.ph, f, l, s.sw, s.sh);
       // The target keeps only its channels' top bits: allow for that and for the 1/256
       // weight steps, rounded down twice.
       const double slack[3] = {
@@ -232,8 +234,8 @@ TEST(PictureScaler, SharpBilinearMatchesThePlainDefinition) {
           2.0 + 256.0 / (1 << std::popcount(f.target.greenMask)),
           2.0 + 256.0 / (1 << std::popcount(f.target.blueMask))};
       int wrong = 0;
-      for (int y = 0; y < s.h && wrong < 5; ++y) {
-        for (int x = 0; x < s.w && wrong < 5; ++x) {
+      for (int y = 0; y < s.sh && wrong < 5; ++y) {
+        for (int x = 0; x < s.sw && wrong < 5; ++x) {
           const std::uint32_t got = PixelOf(d.screen, d.pitch, d.bpp, x, y);
           if (!Inside(l, x, y)) {
             if (got != UntouchedPixel(d.bpp)) {
@@ -242,7 +244,7 @@ TEST(PictureScaler, SharpBilinearMatchesThePlainDefinition) {
             }
             continue;
           }
-          const Sample want = SharpReference(picture, kW, kH, f.sourceBits, l, x, y);
+          const Sample want = SharpReference(picture, s.pw, s.ph, f.sourceBits, l, x, y);
           const std::uint32_t rgb = f.target.ToRgb(got);
           for (int c = 0; c < 3; ++c) {
             const double channel = (rgb >> (16 - 8 * c)) & 0xFF;

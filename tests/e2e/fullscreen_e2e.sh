@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# fullscreen_e2e.sh QUENDRIX SCREEN_CHECK KIND: the built game in full screen on a private
-# Xorg with the dummy video driver (no GPU), on one kind of display (see
+# fullscreen_e2e.sh QUENDRIX SCREEN_CHECK KIND [RENDERER]: the built game in full screen on a
+# private Xorg with the dummy video driver (no GPU), on one kind of display (see
 # tools/bench_window/xorg_dummy.sh):
 #   640x480-75-60  the real 640x480 mode at 75 Hz
 #   640x480-60     the real 640x480 mode at 60 Hz, the only 640x480 rate offered
 #   1920x1080      no 640x480 mode: the desktop's own mode, the picture 2x with black bars
 #   1366x768       no 640x480 mode, and 1x would be small: sharp-bilinear to 1024x768
-# Checked: the display's mode while playing (xrandr), the picture's rectangle, its even
-# pixels and the black bars in a screenshot of the root window (SCREEN_CHECK), no OpenGL
-# mapped, and the desktop's mode back after Escape. With E2E_SHOT_DIR set, the
-# screenshot is kept there as KIND.png.
+# Without RENDERER the game must present through the window surface, as it does wherever no
+# GPU is known; with it (e.g. software), through that SDL renderer (SDL_RENDER_DRIVER), the
+# path a machine with a GPU takes, which must lay the picture out the same way.
+# Checked: how the game presents (the note in its frame log), the display's mode while
+# playing (xrandr), the picture's rectangle, its even pixels and the black bars in a
+# screenshot of the root window (SCREEN_CHECK), no OpenGL mapped, and the desktop's mode
+# back after Escape. With E2E_SHOT_DIR set, the screenshot is kept there as KIND.png
+# (KIND-RENDERER.png).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
@@ -17,6 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 game=$1
 check=$2
 kind=$3
+renderer=${4:-}
 [ -x "$game" ] || e2e_fail "no game at $game"
 [ -x "$check" ] || e2e_fail "no screenshot checker at $check"
 for tool in xdotool wmctrl openbox xrandr import; do
@@ -43,6 +48,14 @@ desktop=$(xorg_current_mode)
 
 e2e_start_wm
 e2e_game_dir "$game" 0 0 0 0
+export QUENDRIX_FRAME_LOG=$E2E_DIR/frames.log
+if [ -n "$renderer" ]; then
+  export SDL_RENDER_DRIVER=$renderer
+  path_re=" renderer $renderer\$"
+else
+  unset SDL_RENDER_DRIVER
+  path_re=" window-surface picture "
+fi
 e2e_start_game
 e2e_answer_options
 # shellcheck disable=SC2086
@@ -56,6 +69,16 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ "$mode" =~ $mode_re ]] || e2e_fail "mode while playing is '$mode'"
+# The log's first line says how the open screen presents; it is written once the window
+# has settled, a moment after it shows.
+presents=""
+for _ in $(seq $((E2E_START_SECONDS * 10))); do
+  presents=$(sed -n '1s/^# //p' "$QUENDRIX_FRAME_LOG" 2>/dev/null)
+  [ -n "$presents" ] && break
+  sleep 0.1
+done
+[[ "$presents" =~ ^full\ screen\ ${window/ /x}\  && "$presents" =~ $path_re ]] ||
+  e2e_fail "presents as '$presents'"
 
 if grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$GAME_PID/maps"; then
   e2e_fail "OpenGL is mapped: $(grep -oE '[^/ ]*(libGL|_dri|libLLVM)[^/ ]*$' "/proc/$GAME_PID/maps" | sort -u | tr '\n' ' ')"
@@ -71,10 +94,10 @@ for _ in 1 2 3 4 5; do
   verdict=$("$check" "$E2E_XDIR/shot.ppm" "$screen_w" "$screen_h" $rect) && break
 done
 [[ "$verdict" == ok* ]] || e2e_fail "screenshot: $verdict"
-echo "$kind: $verdict"
+echo "$kind${renderer:+ on $renderer}: $presents; $verdict"
 if [ -n "${E2E_SHOT_DIR:-}" ]; then
   mkdir -p "$E2E_SHOT_DIR"
-  convert "$E2E_XDIR/shot.ppm" "$E2E_SHOT_DIR/$kind.png"
+  convert "$E2E_XDIR/shot.ppm" "$E2E_SHOT_DIR/$kind${renderer:+-$renderer}.png"
 fi
 
 xdotool keydown Escape

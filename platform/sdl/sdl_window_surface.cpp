@@ -79,7 +79,10 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
 // renderer is taken only where a GPU is known to be there from a cheaper sign, an X
 // server that renders with one, or where the player chose a renderer (SDL_RENDER_DRIVER).
 // Everywhere else our own path draws into the window surface: it holds the frame rate on
-// any machine, so a GPU missed costs only some CPU.
+// any machine, so a GPU missed costs only some CPU. Other video drivers are not asked:
+// Windows sends a window surface through its own 2D path, and a driver without window
+// surfaces of its own (Wayland, with SDL's texture framebuffer turned off) fails to open
+// one, so the renderer takes over there.
 bool PresentThroughRenderer(SDL_Window* window) {
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (chosen != nullptr && *chosen != '\0') return true;

@@ -1,0 +1,197 @@
+// The page's half of the browser build: what the platform layer asks of the page (sleeping
+// so that the page gets its turn, the page going away, full screen, the error dialog, the
+// end of a run) and the persistent folder that holds the settings file.
+//
+// The program runs as one call stack that Asyncify unwinds whenever it waits; each wait
+// below hands the browser control and resumes the program from a page event or a timer.
+
+mergeInto(LibraryManager.library, {
+  $QxPage__deps: ['$FS', '$IDBFS', '$PATH'],
+  $QxPage__postset: 'addOnPreRun(QxPage.mountFolder); QxPage.watchPage();',
+  $QxPage: {
+    // Mounted before main runs and loaded from IndexedDB; the C++ side names it too.
+    folder: '/quendrix',
+    // Resumes the program's current timed sleep early.
+    wake: null,
+    // True from the opening of the game screen: only then does the page going away mean
+    // a close request (before it, the run has nothing to keep).
+    playing: false,
+    closeRequested: false,
+    // The page is going away: the database gets no later turn to begin a write.
+    closing: false,
+    // Paths the database holds as last written; null until the folder is loaded.
+    stored: null,
+
+    mountFolder: function() {
+      var folderFs = Object.assign({}, IDBFS, { syncfs: QxPage.syncFolder });
+      FS.mkdir(QxPage.folder);
+      var mount = FS.mount(folderFs, {}, QxPage.folder);
+      addRunDependency('qx-folder');
+      folderFs.syncfs(mount.mount, true, function(err) {
+        // Without IndexedDB (some private windows) the folder stays, in memory only.
+        if (err) console.warn('Quendrix: the settings will not be kept: ' + err);
+        removeRunDependency('qx-folder');
+      });
+    },
+
+    localPaths: function(mount) {
+      var paths = {};
+      IDBFS.getLocalSet(mount, function(err, local) {
+        if (!err) Object.keys(local.entries).forEach(function(p) { paths[p] = true; });
+      });
+      return paths;
+    },
+
+    // The folder's syncfs. Loading, and a first write, go through IDBFS. Later writes
+    // start one transaction at once that puts every entry and deletes the ones gone
+    // (the folder holds a file or two): no read of the database comes first, so a write
+    // asked for while the page is being closed is under way before the page goes. The
+    // settings store's fsync calls land here.
+    syncFolder: function(mount, populate, callback) {
+      var db = IDBFS.dbs[mount.mountpoint];
+      if (populate || !QxPage.stored || !db) {
+        IDBFS.syncfs(mount, populate, function(err) {
+          QxPage.stored = err ? null : QxPage.localPaths(mount);
+          callback(err);
+        });
+        return;
+      }
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        callback(e);
+        return;
+      }
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var failed = null;
+      IDBFS.getLocalSet(mount, function(err, local) {
+        if (err) { failed = err; return; }
+        var now = {};
+        Object.keys(local.entries).forEach(function(path) {
+          now[path] = true;
+          IDBFS.loadLocalEntry(path, function(e, entry) {
+            if (e) failed = e; else store.put(entry, path);
+          });
+        });
+        Object.keys(QxPage.stored).forEach(function(path) {
+          if (!now[path]) store.delete(path);
+        });
+        QxPage.stored = now;
+      });
+      if (failed) {
+        tx.abort();
+        QxPage.stored = null;
+        callback(failed);
+        return;
+      }
+      var answered = false;
+      function answer(err) {
+        if (err) QxPage.stored = null;  // unknown now: the next write is a full one
+        if (!answered) { answered = true; callback(err); }
+      }
+      tx.oncomplete = function() { answer(null); };
+      tx.onabort = function() { answer(tx.error || new Error('write aborted')); };
+      if (tx.commit) tx.commit();
+      // A page being closed cannot wait for the answer: the write is sent, and the run
+      // goes on to its end at once.
+      if (QxPage.closing) answer(null);
+    },
+
+    // Hiding or leaving the page during play is the page's close request: the run ends
+    // as at a desktop window's close box and the settings file (with the best score) is
+    // written. The program sleeps between frames; it is woken here so that it reaches
+    // its end inside this handler, before the page is gone.
+    pageGoes: function() {
+      if (!QxPage.playing || QxPage.closeRequested) return;
+      QxPage.closeRequested = true;
+      QxPage.closing = true;
+      if (QxPage.wake) QxPage.wake();
+    },
+
+    watchPage: function() {
+      if (typeof document === 'undefined') return;
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') QxPage.pageGoes();
+      });
+      window.addEventListener('pagehide', QxPage.pageGoes);
+    }
+  },
+
+  qx_page_sleep__deps: ['$QxPage'],
+  qx_page_sleep: function(ms) {
+    Asyncify.handleSleep(function(wakeUp) {
+      var timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        QxPage.wake = null;
+        wakeUp();
+      }
+      QxPage.wake = done;
+    });
+  },
+
+  qx_page_begin_play__deps: ['$QxPage'],
+  qx_page_begin_play: function() {
+    QxPage.playing = true;
+    // A page already hidden when play begins has been left by its player.
+    if (document.visibilityState === 'hidden') QxPage.pageGoes();
+  },
+
+  qx_page_close_requested__deps: ['$QxPage'],
+  qx_page_close_requested: function() {
+    return QxPage.closeRequested ? 1 : 0;
+  },
+
+  // Puts the stage (the canvas on black) into the browser's full-screen view; 1 when the
+  // browser did. Browsers allow it only soon after a key press or click of the player's,
+  // which the Start Game press is.
+  qx_page_full_screen: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var stage = document.getElementById('stage');
+      if (!stage || !stage.requestFullscreen) {
+        wakeUp(0);
+        return;
+      }
+      var answer;
+      try {
+        answer = stage.requestFullscreen({ navigationUI: 'hide' });
+      } catch (e) {
+        wakeUp(0);
+        return;
+      }
+      Promise.resolve(answer).then(function() { wakeUp(1); }, function() { wakeUp(0); });
+    });
+  },
+
+  // The page's dialog with the title and text; returns when the player dismisses it.
+  qx_page_show_error: function(title, text) {
+    var message = UTF8ToString(text);
+    var heading = UTF8ToString(title);
+    Asyncify.handleSleep(function(wakeUp) {
+      var dialog = document.getElementById('error');
+      if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
+      if (!dialog || !dialog.showModal) {
+        console.warn(heading + ': ' + message);
+        wakeUp();
+        return;
+      }
+      document.getElementById('error-title').textContent = heading;
+      document.getElementById('error-text').textContent = message;
+      dialog.addEventListener('close', function() { wakeUp(); }, { once: true });
+      dialog.showModal();
+    });
+  },
+
+  // The run is over: the page says so and offers another.
+  qx_page_ended__deps: ['$QxPage'],
+  qx_page_ended: function() {
+    QxPage.playing = false;
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
+    document.getElementById('stage').hidden = true;
+    document.getElementById('ended').hidden = false;
+    document.title = 'Quendrix (ended)';
+    var again = document.getElementById('again');
+    if (again && !QxPage.closing) again.focus();
+  }
+});

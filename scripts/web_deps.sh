@@ -17,7 +17,7 @@ pkgs="emscripten chromium nodejs python3 cmake make dpkg-dev xz-utils
 src_list=/etc/apt/sources.list.d/quendrix-src.sources
 updates_list=/etc/apt/sources.list.d/quendrix-src-updates.sources
 # Bump when the way the libraries are built changes, so old caches are not reused.
-recipe=2
+recipe=3
 
 missing=""
 for p in $pkgs; do
@@ -206,6 +206,20 @@ if [ ! -f "$prefix/.complete" ]; then
         -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage$prefix/lib/cmake/SDL2" \
         -DFREETYPE_INCLUDE_DIRS="$stage$prefix/include/freetype2" \
         -DFREETYPE_LIBRARY="$stage$prefix/lib/libfreetype.a"
+      # SDL2_ttf's CMake project writes no pkg-config file; the game's build finds its
+      # libraries through pkg-config, so one is written here.
+      cat >"$stage$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SDL2_ttf
+Description: TrueType fonts for SDL2
+Version: ${ttf_src#*=}
+Requires: sdl2 freetype2
+Libs: -L\${libdir} -lSDL2_ttf
+Cflags: -I\${includedir}/SDL2
+EOF
       echo "built from:$fetched; emcc $emcc_version; recipe $recipe" >"$stage$prefix/.complete"
     ) >"$log" 2>&1
     status=$?

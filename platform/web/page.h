@@ -1,0 +1,34 @@
+#pragma once
+// What the browser build asks of the page it runs in (page_library.js is the page's side).
+// The program keeps its one call stack: each wait here hands the browser control until
+// the page resumes the program.
+#include <string>
+
+#include "platform/frame_pacer.h"
+
+// The folder that keeps its files between visits (IndexedDB behind it), with a trailing
+// '/'. The page mounts it and loads it before main runs.
+std::string PersistentFolder();
+
+// The pacer's clock in a page: the page's monotonic clock, and a sleep during which the
+// browser runs (draws, takes input) and that the page may end early when it goes away.
+FramePacer::Clock PageClock();
+// How many sleeps of PageClock() have been taken so far.
+unsigned long PageSleeps();
+// Gives the browser one turn (a frame that took its whole interval slept in none).
+void PageYield();
+
+// Play has begun: from now on the page being hidden or closed is a close request.
+void PageBeginPlay();
+// The player hid or left the page during play.
+bool PageCloseRequested();
+
+// Puts the canvas on black into the browser's full-screen view; false when the browser
+// does not (no recent key press or click of the player's, or no full screen at all).
+bool PageRequestFullScreen();
+
+// The page's dialog with a title, a one-line text and OK; returns once it is dismissed.
+void PageShowError(const std::string& title, const std::string& text);
+
+// The run is over: the page says so and offers to start again.
+void PageShowRunEnded();

@@ -1,0 +1,92 @@
+#include "platform/web/web_devices.h"
+
+#include "platform/back_buffer.h"
+#include "platform/frame_pacer.h"
+#include "platform/web/page.h"
+
+namespace {
+// As on the desktop: a full screen whose refresh does not pace the loop gets this cap
+// even when start-up sets none. A page never waits for a retrace.
+constexpr int kFallbackFrameRate = 75;
+// The canvas the page shows full screen, a window of the platform's own rather than one
+// of the game's numbers.
+constexpr int kFullScreenWindow = -1;
+
+class WebDevices final : public Devices {
+ public:
+  explicit WebDevices(std::unique_ptr<Devices> sdl) : sdl_(std::move(sdl)), pacer_(PageClock()) {}
+
+  int StartMediaLayer() override { return sdl_->StartMediaLayer(); }
+  int StartAudioOutput() override { return sdl_->StartAudioOutput(); }
+  void ConnectMixer(SoundStore* store) override { sdl_->ConnectMixer(store); }
+  int StartDisplay() override { return sdl_->StartDisplay(); }
+  int StartKeyboardInput() override { return sdl_->StartKeyboardInput(); }
+  int StartJoystickInput() override { return sdl_->StartJoystickInput(); }
+
+  void PrimaryScreenSize(int& width, int& height) override { sdl_->PrimaryScreenSize(width, height); }
+  WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,
+                               std::uint32_t style, const std::string& title) override {
+    return sdl_->CreateAppWindow(number, x, y, width, height, style, title);
+  }
+  void DestroyAppWindow(int number) override { sdl_->DestroyAppWindow(number); }
+  OsEvent WaitOsEvent() override { return sdl_->WaitOsEvent(); }
+  void ShowControls(const ControlSet& controls) override { sdl_->ShowControls(controls); }
+  // A page's own dialog: the browser's alert() would block the whole page.
+  void ShowMessageBox(const std::string& title, const std::string& text, std::uint32_t) override {
+    PageShowError(title, text);
+  }
+
+  int OpenDisplayInWindow(WindowHandle window, int x, int y, int width, int height, int stretch,
+                          int rightMargin, int bottomMargin) override {
+    if (sdl_->OpenDisplayInWindow(window, x, y, width, height, stretch, rightMargin,
+                                  bottomMargin) == 0)
+      return 0;
+    PageBeginPlay();
+    return 1;
+  }
+  void RequestRefreshRate(int) override {}
+  // A page has no display modes: the screen is a canvas of its own size that the page
+  // scales by whole pixels into the browser's full-screen view.
+  int OpenFullDisplay(int width, int height, int depth, const std::string& title) override {
+    const WindowHandle canvas =
+        sdl_->CreateAppWindow(kFullScreenWindow, 0, 0, width, height, 0, title);
+    if (canvas == 0 || sdl_->OpenDisplayInWindow(canvas, 0, 0, width, height, 0, 0, 0) == 0 ||
+        !PageRequestFullScreen()) {
+      sdl_->DestroyAppWindow(kFullScreenWindow);
+      return 0;
+    }
+    fullScreenDepth_ = depth;
+    if (pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
+    PageBeginPlay();
+    return 1;
+  }
+  int CapFrameRate(int fps) override {
+    pacer_.SetCap(fps);
+    return 1;
+  }
+  int DisplayDepth() override {
+    return fullScreenDepth_ != 0 ? fullScreenDepth_ : sdl_->DisplayDepth();
+  }
+
+  int PollEvent() override { return PageCloseRequested() ? kEventClose : sdl_->PollEvent(); }
+  void PresentFrame(BackBuffer& screen) override {
+    sdl_->PresentFrame(screen);
+    const unsigned long sleeps = PageSleeps();
+    pacer_.Wait();
+    // The browser takes input and paints only while the program waits: a frame slow
+    // enough to have slept not at all still gives it its turn.
+    if (PageSleeps() == sleeps) PageYield();
+  }
+  bool ReadKeyboard(Keyboard::State& state) override { return sdl_->ReadKeyboard(state); }
+  bool CloseRequested() override { return PageCloseRequested() || sdl_->CloseRequested(); }
+
+ private:
+  std::unique_ptr<Devices> sdl_;
+  FramePacer pacer_;
+  int fullScreenDepth_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<Devices> MakeWebDevices(std::unique_ptr<Devices> sdl) {
+  return std::make_unique<WebDevices>(std::move(sdl));
+}

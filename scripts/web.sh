@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The browser build: installs what it needs, builds the page into build-web/ (quendrix.html,
+# quendrix.js, quendrix.wasm and the icons) and runs the browser tests.
+#   scripts/web.sh            build and test
+#   scripts/web.sh build      build only
+#   scripts/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1 for a player
+set -eu
+cd "$(dirname "$0")/.."
+what=${1:-test}
+case $what in
+  test | build | serve) ;;
+  *)
+    echo "usage: scripts/web.sh [test | build | serve [PORT]]" >&2
+    exit 2
+    ;;
+esac
+root=$PWD
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+
+# The desktop build's packages: the tests compare with its simulator and its options window.
+scripts/deps.sh test
+prefix=$(scripts/web_deps.sh | tail -n1)
+
+# Emscripten on Debian: its JavaScript modules only through NODE_PATH, Debian's python3
+# rather than another one earlier on the PATH, and no EM_CACHE (the cache is frozen).
+export NODE_PATH=/usr/share/nodejs
+export PATH=/usr/bin:$PATH
+unset EM_CACHE
+# emcmake hands pkg-config this folder instead of the system's.
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+
+fonts=/usr/share/fonts/truetype/dejavu
+emcmake cmake -S . -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
+  -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
+cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix-sim
+
+if [ "$what" = serve ]; then
+  port=${2:-8000}
+  echo "Quendrix: http://127.0.0.1:$port/quendrix.html (Ctrl+C stops the server)"
+  exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+fi
+[ "$what" = build ] && exit 0
+
+# The desktop pieces the tests compare with, in the desktop build's own folder.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
+# Its options window painter test leaves the window's picture as a PNG.
+build/qx_platform_sdl_controls_render_test \
+  --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
+
+# puppeteer-core from the lock file; it never downloads a browser of its own.
+export PUPPETEER_SKIP_DOWNLOAD=1
+lock_stamp=tests/web/node_modules/.quendrix-lock
+if [ ! -f "$lock_stamp" ] || ! cmp -s tests/web/package-lock.json "$lock_stamp"; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/web/package-lock.json "$lock_stamp"
+fi
+
+QX_SITE="$root/build-web" QX_NODE_SIM="$root/build-web-cmake/tools/sim/quendrix-sim.js" \
+  QX_DESKTOP_SIM="$root/build/tools/sim/quendrix-sim" \
+  QX_OPTIONS_PNG="$root/build/options_window.png" \
+  node tests/web/run.js

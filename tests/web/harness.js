@@ -1,0 +1,121 @@
+// What the browser tests share: a static server for build-web/ on 127.0.0.1, Debian's
+// Chromium started headless through puppeteer-core, and a few helpers for the canvas.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const puppeteer = require("puppeteer-core");
+
+const kChromium = process.env.QX_CHROMIUM || "/usr/bin/chromium";
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+};
+
+// Serves `root` on a free port of 127.0.0.1; gzip when the browser asks for it, as a
+// real host would. Resolves to { url, close, requests }.
+function serve(root) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    requests.push(name);
+    const file = path.join(root, path.normalize(name === "/" ? "/quendrix.html" : name));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = {
+      "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "no-store",
+    };
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+      body = zlib.gzipSync(body);
+      headers["Content-Encoding"] = "gzip";
+    }
+    headers["Content-Length"] = body.length;
+    res.writeHead(200, headers).end(body);
+  });
+  return new Promise((resolve, reject) => {
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      resolve({
+        url: `http://127.0.0.1:${port}/`,
+        requests,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// A headless Chromium with a profile of its own, removed again by close().
+async function launch(extraArgs = []) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "qx-chromium-"));
+  const args = [
+    "--headless=new",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
+    "--window-size=1024,768",
+    ...extraArgs,
+  ];
+  // Chromium's sandbox refuses to run as root; elsewhere it stays on.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args,
+    ignoreDefaultArgs: ["--headless"],
+    userDataDir: profile,
+    protocolTimeout: 120000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, profile, close };
+}
+
+// The canvas as RGBA bytes, read through a 2D copy of it.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = c.width;
+    copy.height = c.height;
+    const g = copy.getContext("2d");
+    g.drawImage(c, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    return { width: c.width, height: c.height, rgba: Array.from(d) };
+  });
+}
+
+// The canvas as a PNG data URL (for a screenshot or a failure's evidence).
+async function canvasPng(page) {
+  return page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
+}
+
+async function waitFor(what, test, timeoutMs = 60000, stepMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, stepMs));
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+module.exports = { serve, launch, canvasPixels, canvasPng, waitFor, sleep };

@@ -1,6 +1,17 @@
 # qx_embed_binary(<target> <symbol> <file>): adds read-only bytes of <file> to <target>
 # as `extern "C" const unsigned char <symbol>[]` and `<symbol>_size` (a std::size_t).
 function(qx_embed_binary target symbol file)
+  if(EMSCRIPTEN)
+    # WebAssembly's assembler has no .incbin for data: the bytes become a C++ array.
+    set(cpp ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.cpp)
+    add_custom_command(OUTPUT ${cpp}
+      COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${cpp} -DSYMBOL=${symbol}
+              -P ${CMAKE_SOURCE_DIR}/cmake/EmbedArray.cmake
+      DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/EmbedArray.cmake
+      VERBATIM)
+    target_sources(${target} PRIVATE ${cpp})
+    return()
+  endif()
   set(asm ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.S)
   file(WRITE ${asm}.in
 "    .section .rodata

@@ -27,11 +27,15 @@ prefix=$(scripts/web_deps.sh | tail -n1)
 export NODE_PATH=/usr/share/nodejs
 export PATH=/usr/bin:$PATH
 unset EM_CACHE
-# emcmake hands pkg-config this folder instead of the system's.
-export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# pkg-config looks in the WebAssembly libraries' folder alone, never in the system's.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+unset PKG_CONFIG_PATH
 
 fonts=/usr/share/fonts/truetype/dejavu
+# Programs the build runs (the asset generator, the icon writer) run on Node; emcmake's own
+# choice passes a flag that current Node versions refuse.
 emcmake cmake -S . -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
 cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix-sim

@@ -17,7 +17,7 @@ pkgs="emscripten chromium nodejs python3 cmake make dpkg-dev xz-utils
 src_list=/etc/apt/sources.list.d/quendrix-src.sources
 updates_list=/etc/apt/sources.list.d/quendrix-src-updates.sources
 # Bump when the way the libraries are built changes, so old caches are not reused.
-recipe=3
+recipe=4
 
 missing=""
 for p in $pkgs; do
@@ -199,7 +199,10 @@ if [ ! -f "$prefix/.complete" ]; then
       build libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
         -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a"
-      build freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      # FreeType's own copy of zlib would clash with the real one at the link: it takes
+      # that one instead, as Debian's does.
+      build freetype freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a" \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
       build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
       build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \

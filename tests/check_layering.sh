@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the include roots of the build cannot hold by themselves: SDL is included only by
 # the SDL driver (platform/sdl/), the TrueType painter (platform/ttf/) and the bare SDL
-# loop of the window benchmark (and their tests); X11 only by the driver's X11 files; and no include climbs
+# loop of the window benchmark (and their tests); X11 only by the driver's X11 files; Emscripten only
+# by the browser pieces (platform/web/); and no include climbs
 # out of its folder with "..", which would step round the include roots.
 set -eu
 cd "$1"
@@ -21,6 +22,12 @@ if [ -n "$bad" ]; then
   echo "$bad"
   status=1
 fi
+bad=$(grep -lE '#\s*include\s*[<"]emscripten' $sources | grep -vE '^platform/web/' || true)
+if [ -n "$bad" ]; then
+  echo "Emscripten included outside platform/web/:"
+  echo "$bad"
+  status=1
+fi
 bad=$(grep -nE '#\s*include\s*"[^"]*\.\./' $sources || true)
 if [ -n "$bad" ]; then
   echo "includes that climb out with '..':"
@@ -34,5 +41,5 @@ if [ -n "$bad" ]; then
   echo "$bad"
   status=1
 fi
-[ $status -eq 0 ] && echo "layers hold: SDL, X11 and system calls stay in their folders"
+[ $status -eq 0 ] && echo "layers hold: SDL, X11, Emscripten and system calls stay in their folders"
 exit $status

@@ -115,6 +115,14 @@ mergeInto(LibraryManager.library, {
         if (document.visibilityState === 'hidden') QxPage.pageGoes();
       });
       window.addEventListener('pagehide', QxPage.pageGoes);
+      // SDL makes its audio context at the Start Game press, which browsers count as the
+      // player's gesture; one that still came up suspended resumes at the next key or click.
+      function resumeSound() {
+        var sdl = Module['SDL2'];
+        if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+      }
+      window.addEventListener('keydown', resumeSound, true);
+      window.addEventListener('mousedown', resumeSound, true);
     }
   },
 

@@ -1,0 +1,177 @@
+// The game's page as the tests drive it: opening it, reading its canvas, its controls and
+// the settings file in the page's database.
+"use strict";
+
+const fs = require("node:fs");
+const { waitFor, sleep } = require("./harness");
+const { readPng, writePng } = require("./png");
+
+// The options window's controls in its client area (x, y, width, height), as laid out by
+// the game; a click lands in the box or circle at the left of the control.
+const kControls = {
+  Keyboard: [22, 44, 69, 17],
+  "Use Audio": [30, 75, 149, 17],
+  "Window Mode": [30, 115, 149, 17],
+  "Start Game": [66, 162, 65, 21],
+};
+// The cannon's line: its sprite's top edge stands here for the whole game.
+const kCannonTop = 420;
+const kCannonRows = 16;
+
+// A new tab on the page, with its console errors and uncaught exceptions collected and
+// the canvas's presented frames counted (the SDL window surface reaches the canvas with
+// one putImageData a frame).
+async function open(browser, url, beforeLoad) {
+  const page = await browser.newPage();
+  page.qxErrors = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") page.qxErrors.push(m.text());
+  });
+  page.on("pageerror", (e) => page.qxErrors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    window.qxPresented = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      if (this.canvas && this.canvas.id === "canvas") window.qxPresented++;
+      return put.apply(this, args);
+    };
+  });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  page.qxOpenedAt = Date.now();
+  await page.goto(url + "quendrix.html", { waitUntil: "load" });
+  return page;
+}
+
+// The canvas as RGBA bytes, through a PNG of it (much quicker than an array of numbers).
+async function canvas(page) {
+  // Two animation frames: whatever the program drew is on the canvas by then.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const url = await page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
+  const file = `/tmp/qx-canvas-${process.pid}.png`;
+  fs.writeFileSync(file, Buffer.from(url.split(",")[1], "base64"));
+  try {
+    return readPng(file);
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+}
+
+function saveCanvas(file, img) {
+  writePng(file, img.width, img.height, img.rgba);
+}
+
+// Pixels whose colour differs (alpha aside); a picture of another size differs everywhere.
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { count: Math.max(a.width * a.height, 1), first: "size" };
+  let count = 0, first = null;
+  for (let i = 0; i < a.width * a.height; ++i) {
+    const j = i * 4;
+    if (a.rgba[j] !== b.rgba[j] || a.rgba[j + 1] !== b.rgba[j + 1] || a.rgba[j + 2] !== b.rgba[j + 2]) {
+      if (first === null) first = `${i % a.width},${Math.floor(i / a.width)}`;
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+async function canvasSize(page) {
+  return page.$eval("#canvas", (c) => [c.width, c.height]);
+}
+
+async function waitForScreen(page, width, height, timeoutMs = 20000) {
+  await waitFor(`a ${width}x${height} canvas`, async () => {
+    const [w, h] = await canvasSize(page);
+    return w === width && h === height;
+  }, timeoutMs);
+}
+
+// Waits for the options window to be painted and still; returns its picture and the
+// milliseconds from opening the page.
+async function waitForOptionsWindow(page) {
+  await waitForScreen(page, 192, 190, 60000);
+  let last = null;
+  for (;;) {
+    const now = await canvas(page);
+    const painted = differingPixels(now, { ...now, rgba: Buffer.alloc(now.rgba.length) }).count > 1000;
+    if (painted && last && differingPixels(now, last).count === 0) {
+      now.loadMs = Date.now() - page.qxOpenedAt;
+      return now;
+    }
+    last = now;
+    await sleep(50);
+  }
+}
+
+async function clickControl(page, name) {
+  const [x, y, , h] = kControls[name];
+  const box = await (await page.$("#canvas")).boundingBox();
+  await page.mouse.click(box.x + x + 6, box.y + y + Math.floor(h / 2));
+}
+
+// The left edge of the cannon: the widest run of columns with something drawn on the
+// cannon's line (a bomb passing is a column or two, the cannon some sixty).
+function cannonX(img) {
+  let best = null, bestLength = 0, start = -1;
+  for (let x = 0; x <= img.width; ++x) {
+    let lit = 0;
+    for (let y = kCannonTop + 2; x < img.width && y < kCannonTop + kCannonRows; ++y) {
+      const j = (y * img.width + x) * 4;
+      if (img.rgba[j] + img.rgba[j + 1] + img.rgba[j + 2] > 60) ++lit;
+    }
+    if (lit >= 2 && start < 0) start = x;
+    if ((lit < 2 || x === img.width) && start >= 0) {
+      if (x - start > bestLength) { bestLength = x - start; best = start; }
+      start = -1;
+    }
+  }
+  return bestLength >= 20 ? best : null;
+}
+
+async function ended(page) {
+  return page.evaluate(() => {
+    const e = document.getElementById("ended");
+    return !!e && !e.hidden;
+  });
+}
+
+// Quendrix.ini as the page's database holds it (the persistent folder's copy), as a
+// string of its bytes; null when there is none.
+async function readSettings(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const rq = indexedDB.open("/quendrix");
+    rq.onerror = () => reject(rq.error);
+    rq.onsuccess = () => {
+      const db = rq.result;
+      if (!db.objectStoreNames.contains("FILE_DATA")) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA")
+        .get("/quendrix/Quendrix.ini");
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        db.close();
+        const v = get.result;
+        resolve(v && v.contents ? String.fromCharCode(...v.contents) : null);
+      };
+    };
+  }));
+}
+
+function settingsText(useKeys, useAudio, useWin, hiScore) {
+  return `[Settings]\r\nuseKeys = ${useKeys}\r\nuseAudio = ${useAudio}\r\nuseWin = ${useWin}\r\n` +
+    `hiScore = ${hiScore}\r\n`;
+}
+
+function parseSettings(text) {
+  if (text === null) return null;
+  const out = {};
+  for (const m of text.matchAll(/^(\w+) = (-?\d+)\r$/gm)) out[m[1]] = Number(m[2]);
+  return out;
+}
+
+module.exports = {
+  open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
+  clickControl, cannonX, ended, readSettings, settingsText, parseSettings, kControls,
+};

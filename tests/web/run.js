@@ -1,0 +1,328 @@
+// The browser build's tests: the simulator built for Node against the Linux one, and the
+// page in Debian's headless Chromium, served on 127.0.0.1 by the test itself.
+//
+//   QX_SITE         build-web/ (quendrix.html, .js, .wasm, icons)
+//   QX_NODE_SIM     the simulator built for Node (quendrix-sim.js)
+//   QX_DESKTOP_SIM  the Linux simulator
+//   QX_OPTIONS_PNG  the desktop build's options window, as its painter test left it
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+
+const { serve, launch, canvasPixels, waitFor, sleep } = require("./harness");
+const { readPng } = require("./png");
+const { runSim, assertSame, scenarioFiles, kInlineScenarios } = require("./sim_parity");
+const game = require("./game_page");
+
+const root = path.resolve(__dirname, "../..");
+const env = (name) => {
+  const v = process.env[name];
+  if (!v) throw new Error(`${name} is not set (scripts/web.sh sets it)`);
+  return v;
+};
+
+test("the simulator built for Node gives the Linux simulator's bytes", async (t) => {
+  const node = [process.execPath, env("QX_NODE_SIM")];
+  const desktop = [env("QX_DESKTOP_SIM")];
+  const files = scenarioFiles(root);
+  assert.ok(files.length >= 10, "the scenario files were found");
+  for (const file of files) {
+    await t.test(path.relative(root, file), () => {
+      assertSame(file, runSim(desktop, [file]), runSim(node, [file]));
+    });
+  }
+  for (const [what, text] of kInlineScenarios) {
+    await t.test(what, () => {
+      const d = runSim(desktop, [], text);
+      // A case that the Linux simulator took as fine would show nothing of its path.
+      assert.ok(d.status !== 0 || d.stdout.length > 0 || Object.keys(d.files).length > 0, what);
+      assertSame(what, d, runSim(node, [], text));
+    });
+  }
+  await t.test("a missing scenario file", () => {
+    assertSame("missing", runSim(desktop, ["/no/such/file.scn"]), runSim(node, ["/no/such/file.scn"]));
+  });
+});
+
+test("the page in headless Chromium", async (t) => {
+  const site = env("QX_SITE");
+  const server = await serve(site);
+  const shots = path.join(site, "..", "build-web-test");
+  fs.mkdirSync(shots, { recursive: true });
+  t.after(() => server.close());
+
+  await t.test("the page's files stay within 2 MB compressed", () => {
+    let total = 0;
+    for (const name of fs.readdirSync(site)) {
+      const file = path.join(site, name);
+      if (fs.statSync(file).isFile()) total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    }
+    assert.ok(total > 100 * 1024, `a real program (${total} bytes)`);
+    assert.ok(total <= 2 * 1024 * 1024, `${total} bytes compressed`);
+  });
+
+  await t.test("without WebAssembly the page says so", async () => {
+    const b = await launch();
+    try {
+      const page = await b.browser.newPage();
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      const asked = server.requests.length;
+      await page.goto(server.url + "quendrix.html");
+      const text = await page.$eval("#status-text", (e) => e.textContent);
+      assert.match(text, /needs WebAssembly/);
+      assert.equal(await page.$eval("#status", (e) => e.hidden), false);
+      assert.ok(!server.requests.slice(asked).includes("/quendrix.js"), "the program is not fetched");
+    } finally {
+      await b.close();
+    }
+  });
+
+  await t.test("a player's session: options, play, the end, a reload", async (s) => {
+    const b = await launch();
+    s.after(() => b.close());
+    const page = await game.open(b.browser, server.url);
+
+    await s.test("the shell is our own", async () => {
+      assert.equal(await page.title(), "Quendrix");
+      const icons = await page.$$eval("link[rel=icon]", (l) => l.map((e) => e.href));
+      assert.ok(icons.some((h) => h.endsWith("/favicon.png")));
+      const icon = await page.evaluate(async (h) => {
+        const r = await fetch(h);
+        return { ok: r.ok, type: r.headers.get("Content-Type") };
+      }, icons[0]);
+      assert.deepEqual(icon, { ok: true, type: "image/png" });
+      assert.match(await page.$eval("#help", (e) => e.textContent), /Tab.*Space.*Esc/s);
+    });
+
+    const first = await game.waitForOptionsWindow(page);
+    await s.test("the options window is the desktop build's, pixel for pixel", () => {
+      const desktop = readPng(env("QX_OPTIONS_PNG"));
+      assert.deepEqual([first.width, first.height], [desktop.width, desktop.height]);
+      const diff = game.differingPixels(first, desktop);
+      if (diff.count) game.saveCanvas(path.join(shots, "options_window.png"), first);
+      assert.equal(diff.count, 0, `pixels that differ, the first at ${diff.first}`);
+    });
+
+    // Tab moves the focus frame; Space on a check box toggles it; a click toggles the
+    // other. The settings file at the end shows what was taken over.
+    let chosen;
+    await s.test("Tab, Space and clicks work on the options window", async () => {
+      await page.keyboard.press("Tab");
+      const onKeyboard = await game.canvas(page);
+      assert.ok(game.differingPixels(onKeyboard, first).count > 0, "Tab moved the focus");
+      await page.keyboard.press("Tab");
+      const onAudio = await game.canvas(page);
+      await page.keyboard.press("Space");
+      const audioOff = await game.canvas(page);
+      assert.ok(game.differingPixels(audioOff, onAudio).count > 0, "Space unchecked Use Audio");
+      await game.clickControl(page, "Window Mode");
+      const windowOn = await game.canvas(page);
+      assert.ok(game.differingPixels(windowOn, audioOff).count > 0, "the click checked Window Mode");
+      // Focus is on Window Mode now (a click takes it): once more Tab reaches Start Game.
+      await page.keyboard.press("Tab");
+      chosen = await game.canvas(page);
+      assert.ok(game.differingPixels(chosen, windowOn).count > 0, "Tab reached Start Game");
+    });
+
+    let fileAfterFirstRun;
+    await s.test("Space starts play; Left held moves the cannon; Escape's release ends it", async () => {
+      await page.keyboard.press("Space");
+      await game.waitForScreen(page, 640, 480);
+      await sleep(300);
+      const before = game.cannonX(await game.canvas(page));
+      assert.ok(before !== null, "the cannon is drawn");
+      await page.keyboard.down("ArrowLeft");
+      await sleep(600);
+      await page.keyboard.up("ArrowLeft");
+      const after = game.cannonX(await game.canvas(page));
+      assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+      // Space held from here downs the invader above the cannon within a second or two.
+      await page.keyboard.down("Space");
+      await sleep(2500);
+      await page.keyboard.up("Space");
+      assert.equal(await game.readSettings(page), null, "nothing is written during play");
+      await page.keyboard.down("Escape");
+      await sleep(200);
+      assert.equal(await game.ended(page), false, "the game goes on while Escape is down");
+      await page.keyboard.up("Escape");
+      await waitFor("the end of the game", () => game.ended(page), 10000);
+      fileAfterFirstRun = await game.readSettings(page);
+      const parsed = game.parseSettings(fileAfterFirstRun);
+      assert.deepEqual([parsed.useKeys, parsed.useAudio, parsed.useWin], [0, 0, 1]);
+      assert.ok(parsed.hiScore >= 10, `a best score was made: ${parsed.hiScore}`);
+      assert.equal(fileAfterFirstRun, game.settingsText(0, 0, 1, parsed.hiScore));
+      const ended = await page.$eval("#ended", (e) => e.textContent);
+      assert.match(ended, /game has ended/);
+      assert.ok(await page.$eval("#again", (e) => !e.hidden && e.offsetParent !== null));
+    });
+
+    await s.test("after a reload the options and the best score are the last run's", async () => {
+      assert.ok(fileAfterFirstRun, "the previous step saved a file");
+      await page.click("#again");
+      await page.waitForNavigation({ waitUntil: "load" }).catch(() => {});
+      const shown = await game.waitForOptionsWindow(page);
+      assert.equal(game.differingPixels(shown, chosen).count, 0, "the options as chosen last run");
+      assert.ok(game.differingPixels(shown, first).count > 0, "not the defaults");
+      // A short run that scores nothing: the file keeps the best score read at start.
+      await page.keyboard.press("Space");
+      await game.waitForScreen(page, 640, 480);
+      await sleep(300);
+      await page.keyboard.press("Escape");
+      await waitFor("the end of the game", () => game.ended(page), 10000);
+      assert.equal(await game.readSettings(page), fileAfterFirstRun);
+    });
+  });
+});
+
+test("full screen with sound: thirty seconds of play", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  const b = await launch(["--window-size=1400,1000"]);
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url);
+  const options = await game.waitForOptionsWindow(page);
+  t.diagnostic(`page load to options window: ${options.loadMs} ms`);
+
+  // The defaults of a first visit: Keyboard, Use Audio, full screen.
+  await page.keyboard.press("Space");
+  await game.waitForScreen(page, 640, 480);
+  await waitFor("full screen", () => page.evaluate(() => document.fullscreenElement?.id === "stage"), 5000);
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    return { w: c.width, h: c.height, vw: innerWidth, vh: innerHeight, x: c.left, y: c.top,
+      dpr: devicePixelRatio };
+  });
+  await t.test("the canvas fills the full-screen view by whole pixels, aspect kept", () => {
+    const k = Math.floor(Math.min(layout.vw / 640, layout.vh / 480));
+    assert.ok(k >= 2, `the view holds the screen twice at least: ${JSON.stringify(layout)}`);
+    assert.deepEqual([layout.w, layout.h], [640 * k, 480 * k]);
+    assert.ok(Math.abs(layout.x - (layout.vw - layout.w) / 2) <= 1, "centred across");
+    assert.ok(Math.abs(layout.y - (layout.vh - layout.h) / 2) <= 1, "centred down");
+  });
+
+  // What reaches the speakers: a tap beside SDL's output node.
+  await page.evaluate(() => {
+    const sdl = window.Module.SDL2;
+    const tap = sdl.audioContext.createAnalyser();
+    tap.fftSize = 2048;
+    sdl.audio.scriptProcessorNode.connect(tap);
+    const samples = new Float32Array(tap.fftSize);
+    window.qxLoudest = 0;
+    setInterval(() => {
+      tap.getFloatTimeDomainData(samples);
+      for (const v of samples) window.qxLoudest = Math.max(window.qxLoudest, Math.abs(v));
+    }, 20);
+  });
+
+  const framesAtStart = await page.evaluate(() => window.qxPresented);
+  const started = Date.now();
+  await page.keyboard.down("Space");
+  for (let i = 0; Date.now() - started < 30000; ++i) {
+    const key = i % 2 ? "ArrowRight" : "ArrowLeft";
+    await page.keyboard.down(key);
+    await sleep(1500);
+    await page.keyboard.up(key);
+  }
+  await page.keyboard.up("Space");
+  const frames = (await page.evaluate(() => window.qxPresented)) - framesAtStart;
+  const seconds = (Date.now() - started) / 1000;
+  t.diagnostic(`frames a second over ${seconds.toFixed(1)} s: ${(frames / seconds).toFixed(2)}`);
+
+  await t.test("sound plays after the Start Game press", async () => {
+    const audio = await page.evaluate(() => ({
+      state: window.Module.SDL2.audioContext.state, loudest: window.qxLoudest }));
+    assert.equal(audio.state, "running");
+    assert.ok(audio.loudest > 0.01, `the firing is heard: loudest sample ${audio.loudest}`);
+  });
+  await t.test("the frames kept coming", () => {
+    // Pacing is measured and reported, not held to a figure here; a page that stalled
+    // would show a handful of frames.
+    assert.ok(frames > seconds * 20, `${frames} frames in ${seconds} s`);
+  });
+  await t.test("the console shows no error", () => {
+    assert.deepEqual(page.qxErrors, []);
+  });
+  await t.test("Escape ends the game and the file says full screen with sound", async () => {
+    await page.keyboard.press("Escape");
+    await waitFor("the end of the game", () => game.ended(page), 10000);
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null, "full screen left");
+    const s = game.parseSettings(await game.readSettings(page));
+    assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 0]);
+    assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);
+  });
+});
+
+// Leaving the page during play is the page's close request: the run ends as at the
+// desktop window's close box, and the best score just made is kept.
+const kLeavings = [
+  ["closing the tab", async (page) => { await page.close({ runBeforeUnload: false }); }],
+  ["reloading the page", async (page) => { await page.reload({ waitUntil: "load" }); }],
+  ["going to another page", async (page, url) => { await page.goto(url + "favicon.png"); }],
+];
+
+test("leaving the page during play keeps a best score just made", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  t.after(() => server.close());
+  for (const [what, leave] of kLeavings) {
+    await t.test(what, async () => {
+      const b = await launch();
+      try {
+        const page = await game.open(b.browser, server.url);
+        await game.waitForOptionsWindow(page);
+        // Window Mode, so that the run is the same whatever full screen does here.
+        await game.clickControl(page, "Window Mode");
+        await game.clickControl(page, "Start Game");
+        await game.waitForScreen(page, 640, 480);
+        await page.keyboard.down("Space");
+        await sleep(2500);
+        assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
+        await leave(page, server.url);
+        const again = await game.open(b.browser, server.url);
+        await game.waitForOptionsWindow(again);
+        const s = game.parseSettings(await game.readSettings(again));
+        assert.ok(s, "the settings file was saved");
+        assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 1]);
+        assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);
+      } finally {
+        await b.close();
+      }
+    });
+  }
+});
+
+// A device that fails shows the Error box's text in the page's dialog; after OK the run
+// is over and no settings file is written.
+const kFailures = [
+  ["no Web Audio", () => { delete window.AudioContext; delete window.webkitAudioContext; },
+    "Failed to Initialize Sound Environment"],
+  ["full screen refused", () => {
+    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError("refused"));
+  }, "Failed to open Fullscreen, try Window Mode."],
+];
+
+test("a device that fails shows the page's Error dialog", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  t.after(() => server.close());
+  for (const [what, breakIt, text] of kFailures) {
+    await t.test(what, async () => {
+      const b = await launch();
+      try {
+        const page = await game.open(b.browser, server.url, breakIt);
+        await game.waitForOptionsWindow(page);
+        await page.keyboard.press("Space");
+        await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
+        assert.equal(await page.$eval("#error-title", (e) => e.textContent), "Error");
+        assert.equal(await page.$eval("#error-text", (e) => e.textContent), text);
+        assert.equal(await game.ended(page), false, "the run waits for OK");
+        await page.click("#error button");
+        await waitFor("the end of the run", () => game.ended(page), 10000);
+        assert.equal(await game.readSettings(page), null, "no settings file");
+      } finally {
+        await b.close();
+      }
+    });
+  }
+});

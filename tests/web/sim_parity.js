@@ -1,0 +1,62 @@
+// The simulator built for Node against the Linux one: the same scenario gives the same
+// bytes on standard output and standard error, the same exit code and the same files.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+
+// Runs one simulator in a folder of its own, so that the files a scenario writes (its
+// shots) can be compared afterwards.
+function runSim(command, args, input) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-sim-"));
+  try {
+    const r = spawnSync(command[0], [...command.slice(1), ...args], {
+      cwd: dir,
+      input: input ?? "",
+      maxBuffer: 256 * 1024 * 1024,
+    });
+    if (r.error) throw r.error;
+    const files = {};
+    for (const name of fs.readdirSync(dir).sort()) files[name] = fs.readFileSync(path.join(dir, name));
+    return { status: r.status, stdout: r.stdout, stderr: r.stderr, files };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function assertSame(what, desktop, node) {
+  assert.equal(node.status, desktop.status, `${what}: exit code`);
+  assert.ok(node.stdout.equals(desktop.stdout),
+    `${what}: standard output differs\n--- Linux\n${desktop.stdout.toString().slice(0, 2000)}` +
+    `\n--- Node\n${node.stdout.toString().slice(0, 2000)}`);
+  assert.equal(node.stderr.toString(), desktop.stderr.toString(), `${what}: standard error`);
+  assert.deepEqual(Object.keys(node.files), Object.keys(desktop.files), `${what}: files written`);
+  for (const name of Object.keys(desktop.files))
+    assert.ok(node.files[name].equals(desktop.files[name]), `${what}: ${name} differs`);
+}
+
+// Every scenario file of the project, by absolute path (its name appears in error lines).
+function scenarioFiles(root) {
+  const found = [];
+  for (const dir of ["tests/scenarios", "tools/sim"]) {
+    for (const name of fs.readdirSync(path.join(root, dir)).sort())
+      if (name.endsWith(".scn")) found.push(path.join(root, dir, name));
+  }
+  return found;
+}
+
+// Scenarios read from standard input, for the paths no file takes: errors and shots.
+const kInlineScenarios = [
+  ["an unknown command", "frobnicate 3\n"],
+  ["a bad number", "run 0x\n"],
+  ["a setting after the game is in use", "run 1\ndepth 32\n"],
+  ["an unknown field", "set noSuchField 1\n"],
+  ["a shot at 32 bits after play", "depth 32\nrng seed 7\npress Space\nrun 90\nshot at32.png\ndump\n"],
+  ["a shot without sound", "audio off\nhiscore 990\npress Left\nrun 40\nshot quiet.png\ndump\n"],
+  ["a shot into a missing folder", "run 1\nshot no/such/folder/x.png\n"],
+];
+
+module.exports = { runSim, assertSame, scenarioFiles, kInlineScenarios };

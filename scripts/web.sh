@@ -27,14 +27,13 @@ prefix=$(scripts/web_deps.sh | tail -n1)
 export NODE_PATH=/usr/share/nodejs
 export PATH=/usr/bin:$PATH
 unset EM_CACHE
-# pkg-config looks in the WebAssembly libraries' folder alone, never in the system's.
-export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
-unset PKG_CONFIG_PATH
 
 fonts=/usr/share/fonts/truetype/dejavu
 # Programs the build runs (the asset generator, the icon writer) run on Node; emcmake's own
 # choice passes a flag that current Node versions refuse.
-emcmake cmake -S . -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
+# pkg-config looks in the WebAssembly libraries' folder alone, never in the system's.
+PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
+  emcmake cmake -S . -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
@@ -51,7 +50,7 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
 # Its options window painter test leaves the window's picture as a PNG.
-build/qx_platform_sdl_controls_render_test \
+build/tests/qx_platform_sdl_controls_render_test \
   --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
 
 # puppeteer-core from the lock file; it never downloads a browser of its own.

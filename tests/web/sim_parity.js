@@ -12,6 +12,8 @@ const path = require("node:path");
 // shots) can be compared afterwards.
 function runSim(command, args, input) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-sim-"));
+  // The screenshot scenario writes into docs/, as from the repository's root.
+  fs.mkdirSync(path.join(dir, "docs"));
   try {
     const r = spawnSync(command[0], [...command.slice(1), ...args], {
       cwd: dir,
@@ -20,7 +22,10 @@ function runSim(command, args, input) {
     });
     if (r.error) throw r.error;
     const files = {};
-    for (const name of fs.readdirSync(dir).sort()) files[name] = fs.readFileSync(path.join(dir, name));
+    for (const name of fs.readdirSync(dir, { recursive: true }).sort()) {
+      const file = path.join(dir, name);
+      if (fs.statSync(file).isFile()) files[name] = fs.readFileSync(file);
+    }
     return { status: r.status, stdout: r.stdout, stderr: r.stderr, files };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });

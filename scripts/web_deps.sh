@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the browser build's toolchain ready: Debian packages (Emscripten, Chromium, Node),
-# a deb-src entry for the configured Debian mirror, and SDL2, SDL2_ttf, FreeType, libpng and
-# zlib compiled
+# a deb-src entry for the configured Debian mirror, and SDL2, SDL2_ttf, FreeType, HarfBuzz,
+# libpng and zlib compiled
 # to WebAssembly from Debian's source packages of the very versions the Linux build links.
 # The libraries are built once into a cache outside the checkout, named by those versions,
 # and rebuilt when one of them (or the recipe below) changes.
@@ -13,11 +13,11 @@ set -eu
 cd "$(dirname "$0")/.."
 
 pkgs="emscripten chromium nodejs python3 cmake make dpkg-dev xz-utils
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core"
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev fonts-dejavu-core"
 src_list=/etc/apt/sources.list.d/quendrix-src.sources
 updates_list=/etc/apt/sources.list.d/quendrix-src-updates.sources
 # Bump when the way the libraries are built changes, so old caches are not reused.
-recipe=4
+recipe=5
 
 missing=""
 for p in $pkgs; do
@@ -117,12 +117,13 @@ src_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 sdl_src=$(src_of libsdl2-dev)
 ttf_src=$(src_of libsdl2-ttf-dev)
 ft_src=$(src_of libfreetype-dev)
+hb_src=$(src_of libharfbuzz-dev)
 png_src=$(src_of libpng-dev)
 z_src=$(src_of zlib1g-dev)
 emcc_version=$(emcc -dumpversion)
 # Versions without their epoch ("1:"), which only orders versions of one package.
 v() { local x=${1#*=}; echo "${x#*:}"; }
-key="sdl2-$(v "$sdl_src")_ttf-$(v "$ttf_src")_ft-$(v "$ft_src")_png-$(v "$png_src")_z-$(v "$z_src")"
+key="sdl2-$(v "$sdl_src")_ttf-$(v "$ttf_src")_ft-$(v "$ft_src")_hb-$(v "$hb_src")_png-$(v "$png_src")_z-$(v "$z_src")"
 key="${key}_emcc-${emcc_version}_r${recipe}"
 
 # Fetches the source of one library into the current folder: the installed version when
@@ -159,7 +160,7 @@ if [ ! -f "$prefix/.complete" ]; then
     trap 'rm -rf "$work"' EXIT
     jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
     log=$work/build.log
-    echo "Building SDL2, SDL2_ttf, FreeType, libpng and zlib for WebAssembly into $prefix (a few minutes; log: $log)" >&2
+    echo "Building SDL2, SDL2_ttf, FreeType, HarfBuzz, libpng and zlib for WebAssembly into $prefix (a few minutes; log: $log)" >&2
     set +e
     (
       set -e
@@ -171,7 +172,7 @@ if [ ! -f "$prefix/.complete" ]; then
         apt-get -o DPkg::Lock::Timeout=600 update -qq
       fi
       fetched=""
-      for src in "$sdl_src" "$ttf_src" "$ft_src" "$png_src" "$z_src"; do
+      for src in "$sdl_src" "$ttf_src" "$ft_src" "$hb_src" "$png_src" "$z_src"; do
         fetched="$fetched $(fetch_src "$src")"
       done
       # Each tree under the name of its source package, with Debian's patches applied
@@ -204,8 +205,17 @@ if [ ! -f "$prefix/.complete" ]; then
       build freetype freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a" \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+      # SDL2_ttf shapes its text with HarfBuzz on Linux (Debian builds it so): the same
+      # here, or the glyphs of a line stand a pixel apart from the desktop's.
+      build harfbuzz harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+        -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+        -DFREETYPE_INCLUDE_DIR_ft2build="$stage$prefix/include/freetype2" \
+        -DFREETYPE_INCLUDE_DIR_freetype2="$stage$prefix/include/freetype2" \
+        -DFREETYPE_LIBRARY="$stage$prefix/lib/libfreetype.a"
       build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-      build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+      build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
+        -Dharfbuzz_LIBRARY="$stage$prefix/lib/libharfbuzz.a" \
+        -Dharfbuzz_INCLUDE_PATH="$stage$prefix/include/harfbuzz" \
         -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage$prefix/lib/cmake/SDL2" \
         -DFREETYPE_INCLUDE_DIRS="$stage$prefix/include/freetype2" \
         -DFREETYPE_LIBRARY="$stage$prefix/lib/libfreetype.a"
@@ -220,7 +230,7 @@ Name: SDL2_ttf
 Description: TrueType fonts for SDL2
 Version: ${ttf_src#*=}
 Requires: sdl2 freetype2
-Libs: -L\${libdir} -lSDL2_ttf
+Libs: -L\${libdir} -lSDL2_ttf -lharfbuzz
 Cflags: -I\${includedir}/SDL2
 EOF
       echo "built from:$fetched; emcc $emcc_version; recipe $recipe" >"$stage$prefix/.complete"
@@ -235,6 +245,10 @@ EOF
     # Only a complete build is moved into place; a stale half folder is replaced.
     rm -rf "$prefix"
     mv "$work/stage$prefix" "$prefix"
+    # Builds for older versions or recipes are not used again.
+    for old in "$cache_root"/wasm-sdl2-*; do
+      [ "$old" = "$prefix" ] || rm -rf "$old"
+    done
   fi
 fi
 echo "$prefix"

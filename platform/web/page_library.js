@@ -6,7 +6,10 @@
 // below hands the browser control and resumes the program from a page event or a timer.
 
 mergeInto(LibraryManager.library, {
-  $QxPage__deps: ['$FS', '$IDBFS', '$PATH'],
+  // Beside the file system: the runtime helpers SDL's own JavaScript calls, which
+  // Emscripten's SDL port would pull in (the audio context resumed at the player's first
+  // key or click, and calls into the program from the audio callback).
+  $QxPage__deps: ['$FS', '$IDBFS', '$PATH', '$autoResumeAudioContext', '$dynCall'],
   $QxPage__postset: 'addOnPreRun(QxPage.mountFolder); QxPage.watchPage();',
   $QxPage: {
     // Mounted before main runs and loaded from IndexedDB; the C++ side names it too.
@@ -115,14 +118,6 @@ mergeInto(LibraryManager.library, {
         if (document.visibilityState === 'hidden') QxPage.pageGoes();
       });
       window.addEventListener('pagehide', QxPage.pageGoes);
-      // SDL makes its audio context at the Start Game press, which browsers count as the
-      // player's gesture; one that still came up suspended resumes at the next key or click.
-      function resumeSound() {
-        var sdl = Module['SDL2'];
-        if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-      }
-      window.addEventListener('keydown', resumeSound, true);
-      window.addEventListener('mousedown', resumeSound, true);
     }
   },
 

@@ -60,13 +60,15 @@ function saveCanvas(file, img) {
   writePng(file, img.width, img.height, img.rgba);
 }
 
-// Pixels whose colour differs (alpha aside); a picture of another size differs everywhere.
-function differingPixels(a, b) {
+// Pixels whose colour differs (alpha aside) by more than `tolerance` in a channel; a
+// picture of another size differs everywhere.
+function differingPixels(a, b, tolerance = 0) {
   if (a.width !== b.width || a.height !== b.height) return { count: Math.max(a.width * a.height, 1), first: "size" };
   let count = 0, first = null;
+  const off = (j) => Math.abs(a.rgba[j] - b.rgba[j]) > tolerance;
   for (let i = 0; i < a.width * a.height; ++i) {
     const j = i * 4;
-    if (a.rgba[j] !== b.rgba[j] || a.rgba[j + 1] !== b.rgba[j + 1] || a.rgba[j + 2] !== b.rgba[j + 2]) {
+    if (off(j) || off(j + 1) || off(j + 2)) {
       if (first === null) first = `${i % a.width},${Math.floor(i / a.width)}`;
       ++count;
     }
@@ -127,6 +129,14 @@ function cannonX(img) {
   return bestLength >= 20 ? best : null;
 }
 
+// A key held for a few frames: the game samples the keyboard once a frame, and a press
+// and release between two samples is never seen (on the desktop as here).
+async function tap(page, key, ms = 100) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
 async function ended(page) {
   return page.evaluate(() => {
     const e = document.getElementById("ended");
@@ -173,5 +183,5 @@ function parseSettings(text) {
 
 module.exports = {
   open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
-  clickControl, cannonX, ended, readSettings, settingsText, parseSettings, kControls,
+  clickControl, cannonX, tap, ended, readSettings, settingsText, parseSettings, kControls,
 };

@@ -19,6 +19,8 @@ const { runSim, assertSame, scenarioFiles, kInlineScenarios } = require("./sim_p
 const game = require("./game_page");
 
 const root = path.resolve(__dirname, "../..");
+// How far apart two builds' blending of the same anti-aliased text may round.
+const kBlendRounding = 4;
 const env = (name) => {
   const v = process.env[name];
   if (!v) throw new Error(`${name} is not set (scripts/web.sh sets it)`);
@@ -99,10 +101,13 @@ test("the page in headless Chromium", async (t) => {
     });
 
     const first = await game.waitForOptionsWindow(page);
-    await s.test("the options window is the desktop build's, pixel for pixel", () => {
+    await s.test("the options window is the desktop build's picture", () => {
       const desktop = readPng(env("QX_OPTIONS_PNG"));
       assert.deepEqual([first.width, first.height], [desktop.width, desktop.height]);
-      const diff = game.differingPixels(first, desktop);
+      // The same glyphs at the same places; the edges of the letters are blended onto the
+      // face colour by SDL's SIMD code on the desktop and its plain C in the browser,
+      // which round a level or few apart. A glyph a pixel off differs by far more.
+      const diff = game.differingPixels(first, desktop, kBlendRounding);
       if (diff.count) game.saveCanvas(path.join(shots, "options_window.png"), first);
       assert.equal(diff.count, 0, `pixels that differ, the first at ${diff.first}`);
     });
@@ -171,7 +176,7 @@ test("the page in headless Chromium", async (t) => {
       await page.keyboard.press("Space");
       await game.waitForScreen(page, 640, 480);
       await sleep(300);
-      await page.keyboard.press("Escape");
+      await game.tap(page, "Escape");
       await waitFor("the end of the game", () => game.ended(page), 10000);
       assert.equal(await game.readSettings(page), fileAfterFirstRun);
     });
@@ -246,7 +251,7 @@ test("full screen with sound: thirty seconds of play", async (t) => {
     assert.deepEqual(page.qxErrors, []);
   });
   await t.test("Escape ends the game and the file says full screen with sound", async () => {
-    await page.keyboard.press("Escape");
+    await game.tap(page, "Escape");
     await waitFor("the end of the game", () => game.ended(page), 10000);
     assert.equal(await page.evaluate(() => document.fullscreenElement), null, "full screen left");
     const s = game.parseSettings(await game.readSettings(page));

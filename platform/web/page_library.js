@@ -112,6 +112,29 @@ mergeInto(LibraryManager.library, {
       if (QxPage.wake) QxPage.wake();
     },
 
+    // Every sleep of the program: the browser runs meanwhile, and the program resumes
+    // from a timer, or at once when the page goes away (pageGoes).
+    sleep: function(ms) {
+      // The call that resumes the program after a sleep comes through here too, so that
+      // Asyncify can finish its rewind: every return goes through handleSleep.
+      Asyncify.handleSleep(function(wakeUp) {
+        // A page being closed gives no timer another turn: the rest of the run (to the
+        // end of the frame, the close request, the settings written) happens now, inside
+        // the handler that saw the page go.
+        if (QxPage.closing) {
+          wakeUp();
+          return;
+        }
+        var timer = setTimeout(done, ms);
+        function done() {
+          clearTimeout(timer);
+          QxPage.wake = null;
+          wakeUp();
+        }
+        QxPage.wake = done;
+      });
+    },
+
     watchPage: function() {
       if (typeof document === 'undefined') return;
       document.addEventListener('visibilitychange', function() {
@@ -122,17 +145,13 @@ mergeInto(LibraryManager.library, {
   },
 
   qx_page_sleep__deps: ['$QxPage'],
-  qx_page_sleep: function(ms) {
-    Asyncify.handleSleep(function(wakeUp) {
-      var timer = setTimeout(done, ms);
-      function done() {
-        clearTimeout(timer);
-        QxPage.wake = null;
-        wakeUp();
-      }
-      QxPage.wake = done;
-    });
-  },
+  qx_page_sleep: function(ms) { QxPage.sleep(ms); },
+
+  // Emscripten's own sleep, which SDL takes for its waits and for the turn it gives the
+  // browser after each frame drawn: the same sleep as the pacer's, so that the page
+  // going away ends whichever the program is in.
+  emscripten_sleep__deps: ['$QxPage'],
+  emscripten_sleep: function(ms) { QxPage.sleep(ms); },
 
   qx_page_begin_play__deps: ['$QxPage'],
   qx_page_begin_play: function() {

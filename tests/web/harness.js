@@ -79,6 +79,8 @@ async function launch(extraArgs = []) {
     ignoreDefaultArgs: ["--headless"],
     userDataDir: profile,
     protocolTimeout: 120000,
+    // The page sees the window as it is; full screen fills the screen.
+    defaultViewport: null,
   });
   const close = async () => {
     await browser.close().catch(() => {});

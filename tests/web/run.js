@@ -185,7 +185,8 @@ test("the page in headless Chromium", async (t) => {
 
 test("full screen with sound: thirty seconds of play", async (t) => {
   const server = await serve(env("QX_SITE"));
-  const b = await launch(["--window-size=1400,1000"]);
+  // A screen that holds the game's twice over, so that the scaling shows.
+  const b = await launch(["--window-size=1600,1200", "--screen-info={1600x1200}"]);
   t.after(async () => { await b.close(); await server.close(); });
   const page = await game.open(b.browser, server.url);
   const options = await game.waitForOptionsWindow(page);
@@ -285,9 +286,11 @@ test("leaving the page during play keeps a best score just made", async (t) => {
         await sleep(2500);
         assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
         await leave(page, server.url);
+        // The write was sent as the page went; the database may finish it a moment later.
         const again = await game.open(b.browser, server.url);
         await game.waitForOptionsWindow(again);
-        const s = game.parseSettings(await game.readSettings(again));
+        const s = game.parseSettings(
+          await waitFor("the settings file", () => game.readSettings(again), 5000).catch(() => null));
         assert.ok(s, "the settings file was saved");
         assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 1]);
         assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);

@@ -22,4 +22,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 scripts/test_headless.sh
 
 tools/fuzz/run_fuzzers.sh 30
+# The browser build and its tests in headless Chromium.
+scripts/web.sh
 echo "All tests passed."

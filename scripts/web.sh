@@ -4,13 +4,16 @@
 #   scripts/web.sh            build and test
 #   scripts/web.sh build      build only
 #   scripts/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1 for a player
+#   scripts/web.sh measure [SECONDS]   build, then print figures of play in headless
+#                             Chromium (download, load time, frames a second, CPU) and
+#                             save a picture of the page as docs/browser.png
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-test}
 case $what in
-  test | build | serve) ;;
+  test | build | serve | measure) ;;
   *)
-    echo "usage: scripts/web.sh [test | build | serve [PORT]]" >&2
+    echo "usage: scripts/web.sh [test | build | serve [PORT] | measure [SECONDS]]" >&2
     exit 2
     ;;
 esac
@@ -46,13 +49,6 @@ if [ "$what" = serve ]; then
 fi
 [ "$what" = build ] && exit 0
 
-# The desktop pieces the tests compare with, in the desktop build's own folder.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
-# Its options window painter test leaves the window's picture as a PNG.
-build/tests/qx_platform_sdl_controls_render_test \
-  --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
-
 # puppeteer-core from the lock file; it never downloads a browser of its own.
 export PUPPETEER_SKIP_DOWNLOAD=1
 lock_stamp=tests/web/node_modules/.quendrix-lock
@@ -60,6 +56,17 @@ if [ ! -f "$lock_stamp" ] || ! cmp -s tests/web/package-lock.json "$lock_stamp";
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   cp tests/web/package-lock.json "$lock_stamp"
 fi
+
+if [ "$what" = measure ]; then
+  exec node tests/web/measure.js build-web "${2:-30}" docs/browser.png
+fi
+
+# The desktop pieces the tests compare with, in the desktop build's own folder.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
+# Its options window painter test leaves the window's picture as a PNG.
+build/tests/qx_platform_sdl_controls_render_test \
+  --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
 
 QX_SITE="$root/build-web" QX_NODE_SIM="$root/build-web-cmake/tools/sim/quendrix-sim.js" \
   QX_DESKTOP_SIM="$root/build/tools/sim/quendrix-sim" \

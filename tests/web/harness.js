@@ -19,9 +19,10 @@ const kTypes = {
 };
 
 // Serves `root` on a free port of 127.0.0.1; gzip when the browser asks for it, as a
-// real host would. Resolves to { url, close, requests }.
+// real host would. Resolves to { url, close, requests, sent }.
 function serve(root) {
   const requests = [];
+  const sent = {};  // bytes of the last answer for each path, as sent
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     requests.push(name);
@@ -40,6 +41,7 @@ function serve(root) {
       headers["Content-Encoding"] = "gzip";
     }
     headers["Content-Length"] = body.length;
+    sent[name] = body.length;
     res.writeHead(200, headers).end(body);
   });
   return new Promise((resolve, reject) => {
@@ -49,6 +51,7 @@ function serve(root) {
       resolve({
         url: `http://127.0.0.1:${port}/`,
         requests,
+        sent,
         close: () => new Promise((done) => server.close(done)),
       });
     });

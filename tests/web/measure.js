@@ -1,0 +1,113 @@
+// Figures for the browser build, printed, not checked: a tool to run by hand
+// (scripts/web.sh measure), whose numbers depend on the machine and its load.
+//
+//   node measure.js SITE [SECONDS] [SCREENSHOT.png]
+//
+// Serves SITE on 127.0.0.1, opens it in headless Chromium and prints: the download
+// (bytes as sent, gzip, as a static host would), the time from opening the page to the
+// options window, and over SECONDS of play in Window Mode (Space held, the cannon
+// sweeping): frames presented a second and the CPU of the renderer process (the page's
+// JavaScript and WebAssembly) and of the whole browser, as shares of one core. With a
+// file name it also saves a picture of the page in play.
+"use strict";
+
+const fs = require("node:fs");
+const path = require("node:path");
+const { serve, launch, sleep } = require("./harness");
+const game = require("./game_page");
+
+const kTicks = 100;
+const kShotAfterMs = 7000;  // clock ticks a second in /proc/PID/stat (USER_HZ on Linux)
+
+function cpuTicks(pid) {
+  const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return Number(fields[11]) + Number(fields[12]);  // utime + stime
+}
+
+// The browser's processes by the --type= of their command line ("browser" for its own).
+function chromiumProcesses(rootPid) {
+  const found = [];
+  const walk = (pid) => {
+    let cmd = "";
+    try {
+      cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").join(" ");
+    } catch {
+      return;
+    }
+    const type = (cmd.match(/--type=(\S+)/) || [null, "browser"])[1];
+    found.push({ pid, type });
+    let children = "";
+    try {
+      children = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8");
+    } catch {
+      return;
+    }
+    for (const c of children.split(" ").filter(Boolean)) walk(Number(c));
+  };
+  walk(rootPid);
+  return found;
+}
+
+async function main() {
+  const [site, secondsArg, shot] = process.argv.slice(2);
+  const seconds = Number(secondsArg || 30);
+  const server = await serve(path.resolve(site));
+  const b = await launch(["--window-size=900,700"]);
+  try {
+    const p = await game.open(b.browser, server.url);
+    const options = await game.waitForOptionsWindow(p);
+    await game.clickControl(p, "Window Mode");
+    await game.clickControl(p, "Start Game");
+    await game.waitForScreen(p, 640, 480);
+    await sleep(1000);
+
+    const procs = chromiumProcesses(b.browser.process().pid);
+    // The renderer that draws this page is the busiest once play runs.
+    const before = new Map(procs.map((x) => [x.pid, cpuTicks(x.pid)]));
+    const frames0 = await p.evaluate(() => window.qxPresented);
+    const t0 = Date.now();
+    await p.keyboard.down("Space");
+    let shotTaken = !shot;
+    for (let i = 0; Date.now() - t0 < seconds * 1000; ++i) {
+      // The picture a few seconds in: play well under way, the game not yet over.
+      if (!shotTaken && Date.now() - t0 > kShotAfterMs) {
+        await p.screenshot({ path: shot });
+        shotTaken = true;
+      }
+      const key = i % 2 ? "ArrowRight" : "ArrowLeft";
+      await p.keyboard.down(key);
+      await sleep(1500);
+      await p.keyboard.up(key);
+    }
+    const elapsed = (Date.now() - t0) / 1000;
+    const frames = (await p.evaluate(() => window.qxPresented)) - frames0;
+    const used = procs.map((x) => {
+      let now = before.get(x.pid);
+      try { now = cpuTicks(x.pid); } catch { /* gone */ }
+      return { ...x, share: (now - before.get(x.pid)) / kTicks / elapsed };
+    });
+    await p.keyboard.up("Space");
+
+    const renderer = used.filter((x) => x.type === "renderer").sort((a, c) => c.share - a.share)[0];
+    const total = used.reduce((s, x) => s + x.share, 0);
+    let download = 0;
+    const sent = server.sent;
+    for (const v of Object.values(sent)) download += v;
+    console.log(`download (gzip, as sent): ${(download / 1024).toFixed(0)} KiB ` +
+      `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")})`);
+    console.log(`page opened to options window: ${options.loadMs} ms`);
+    console.log(`frames a second over ${elapsed.toFixed(1)} s: ${(frames / elapsed).toFixed(2)}`);
+    console.log(`CPU, share of one core: renderer ${(renderer.share * 100).toFixed(1)}%, ` +
+      `whole browser ${(total * 100).toFixed(1)}% (` +
+      used.filter((x) => x.share > 0.005).map((x) => `${x.type} ${(x.share * 100).toFixed(1)}%`).join(", ") + ")");
+  } finally {
+    await b.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -16,7 +16,7 @@ int main() {
     // A page has no folder of its own to write beside the executable: the persistent
     // folder takes the per-user folder's place.
     code = RunProgram(*devices, *text,
-                      ChooseSettingsDirectory(ExecutableDirectory(), PersistentFolder));
+                      ChooseSettingsLocation(ExecutableDirectory(), PersistentFolder));
   }
   // The devices are gone (sound stopped, canvas released) before the page says so.
   PageShowRunEnded();

@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
   // Beside the file system: the runtime helpers SDL's own JavaScript calls, which
   // Emscripten's SDL port would pull in (the audio context resumed at the player's first
   // key or click, and calls into the program from the audio callback).
-  $QxPage__deps: ['$FS', '$IDBFS', '$PATH', '$autoResumeAudioContext', '$dynCall'],
+  $QxPage__deps: ['$FS', '$IDBFS', '$PATH', '$ENV', '$autoResumeAudioContext', '$dynCall'],
   $QxPage__postset: 'addOnPreRun(QxPage.mountFolder); QxPage.watchPage();',
   $QxPage: {
     // Mounted before main runs and loaded from IndexedDB; the C++ side names it too.
@@ -26,6 +26,9 @@ mergeInto(LibraryManager.library, {
     stored: null,
 
     mountFolder: function() {
+      // The SDL driver asks for the desktop's display drivers unless one is named; a page
+      // has only Emscripten's canvas.
+      ENV['SDL_VIDEODRIVER'] = 'emscripten';
       var folderFs = Object.assign({}, IDBFS, { syncfs: QxPage.syncFolder });
       FS.mkdir(QxPage.folder);
       var mount = FS.mount(folderFs, {}, QxPage.folder);

@@ -17,6 +17,9 @@ const kControls = {
 // The cannon's line: its sprite's top edge stands here for the whole game.
 const kCannonTop = 420;
 const kCannonRows = 16;
+// The score line's left part, where the best score is written.
+const kScoreRows = 24;
+const kScoreWidth = 200;
 
 // A new tab on the page, with its console errors and uncaught exceptions collected and
 // the canvas's presented frames counted (the SDL window surface reaches the canvas with
@@ -137,6 +140,23 @@ async function tap(page, key, ms = 100) {
   await page.keyboard.up(key);
 }
 
+// The best score's text at the top left ("High Score: N"), as pixels.
+function highScoreText(img) {
+  const rows = [];
+  for (let y = 0; y < kScoreRows; ++y)
+    rows.push(img.rgba.subarray((y * img.width) * 4, (y * img.width + kScoreWidth) * 4));
+  return Buffer.concat(rows);
+}
+
+// Holds Space until the best score shown changes (a shot has downed an invader): bombs
+// fall at random, so the first hit may take a shot or a few. Space stays down.
+async function scoreWithSpaceHeld(page, timeoutMs = 15000) {
+  const before = highScoreText(await canvas(page));
+  await page.keyboard.down("Space");
+  await waitFor("a best score", async () => !highScoreText(await canvas(page)).equals(before),
+    timeoutMs, 100);
+}
+
 async function ended(page) {
   return page.evaluate(() => {
     const e = document.getElementById("ended");
@@ -183,5 +203,5 @@ function parseSettings(text) {
 
 module.exports = {
   open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
-  clickControl, cannonX, tap, ended, readSettings, settingsText, parseSettings, kControls,
+  clickControl, cannonX, tap, scoreWithSpaceHeld, ended, readSettings, settingsText, parseSettings, kControls,
 };

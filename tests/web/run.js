@@ -145,9 +145,7 @@ test("the page in headless Chromium", async (t) => {
       await page.keyboard.up("ArrowLeft");
       const after = game.cannonX(await game.canvas(page));
       assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
-      // Space held from here downs the invader above the cannon within a second or two.
-      await page.keyboard.down("Space");
-      await sleep(2500);
+      await game.scoreWithSpaceHeld(page);
       await page.keyboard.up("Space");
       assert.equal(await game.readSettings(page), null, "nothing is written during play");
       await page.keyboard.down("Escape");
@@ -282,8 +280,7 @@ test("leaving the page during play keeps a best score just made", async (t) => {
         await game.clickControl(page, "Window Mode");
         await game.clickControl(page, "Start Game");
         await game.waitForScreen(page, 640, 480);
-        await page.keyboard.down("Space");
-        await sleep(2500);
+        await game.scoreWithSpaceHeld(page);
         assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
         await leave(page, server.url);
         // The write was sent as the page went; the database may finish it a moment later.

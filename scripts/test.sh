@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the same suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the core alone with SDL hidden,
-# then the fuzzers for a short run each. JOBS sets the parallel jobs (default: every core).
+# then the fuzzers for a short run each, then the browser build in headless Chromium.
+# JOBS sets the parallel jobs (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -22,6 +23,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 scripts/test_headless.sh
 
 tools/fuzz/run_fuzzers.sh 30
+
 # The browser build and its tests in headless Chromium.
 scripts/web.sh
 echo "All tests passed."

@@ -18,8 +18,9 @@ case $what in
     ;;
 esac
 root=$PWD
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+# JOBS as scripts/test.sh passes it on; by itself at most eight.
+jobs=${JOBS:-$(nproc)}
+[ -z "${JOBS:-}" ] && [ "$jobs" -gt 8 ] && jobs=8
 
 # The desktop build's packages: the tests compare with its simulator and its options window.
 scripts/deps.sh test
@@ -62,7 +63,7 @@ if [ "$what" = measure ]; then
 fi
 
 # The desktop pieces the tests compare with, in the desktop build's own folder.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=ON >/dev/null
 cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
 # Its options window painter test leaves the window's picture as a PNG.
 build/tests/qx_platform_sdl_controls_render_test \

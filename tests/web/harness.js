@@ -1,5 +1,5 @@
 // What the browser tests share: a static server for build-web/ on 127.0.0.1, Debian's
-// Chromium started headless through puppeteer-core, and a few helpers for the canvas.
+// Chromium started headless through puppeteer-core, and waiting.
 "use strict";
 
 const fs = require("fs");
@@ -92,25 +92,6 @@ async function launch(extraArgs = []) {
   return { browser, profile, close };
 }
 
-// The canvas as RGBA bytes, read through a 2D copy of it.
-async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = c.width;
-    copy.height = c.height;
-    const g = copy.getContext("2d");
-    g.drawImage(c, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    return { width: c.width, height: c.height, rgba: Array.from(d) };
-  });
-}
-
-// The canvas as a PNG data URL (for a screenshot or a failure's evidence).
-async function canvasPng(page) {
-  return page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
-}
-
 async function waitFor(what, test, timeoutMs = 60000, stepMs = 50) {
   const end = Date.now() + timeoutMs;
   for (;;) {
@@ -123,4 +104,4 @@ async function waitFor(what, test, timeoutMs = 60000, stepMs = 50) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { serve, launch, canvasPixels, canvasPng, waitFor, sleep };
+module.exports = { serve, launch, waitFor, sleep };

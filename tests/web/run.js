@@ -13,7 +13,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
-const { serve, launch, canvasPixels, waitFor, sleep } = require("./harness");
+const { serve, launch, waitFor, sleep } = require("./harness");
 const { readPng } = require("./png");
 const { runSim, assertSame, scenarioFiles, kInlineScenarios } = require("./sim_parity");
 const game = require("./game_page");

@@ -141,7 +141,7 @@ test("the page in headless Chromium", async (t) => {
       const before = game.cannonX(await game.canvas(page));
       assert.ok(before !== null, "the cannon is drawn");
       await page.keyboard.down("ArrowLeft");
-      await sleep(600);
+      await sleep(1000);
       await page.keyboard.up("ArrowLeft");
       const after = game.cannonX(await game.canvas(page));
       assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);

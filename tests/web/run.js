@@ -98,6 +98,12 @@ test("the page in headless Chromium", async (t) => {
       }, icons[0]);
       assert.deepEqual(icon, { ok: true, type: "image/png" });
       assert.match(await page.$eval("#help", (e) => e.textContent), /Tab.*Space.*Esc/s);
+      // Loading showed a progress bar; once the program runs, the status line is gone and
+      // the canvas stands on black.
+      assert.equal(await page.$eval("#progress", (e) => e.tagName), "PROGRESS");
+      await waitFor("the status line gone", () => page.$eval("#status", (e) => e.hidden), 10000);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+        "rgb(0, 0, 0)");
     });
 
     const first = await game.waitForOptionsWindow(page);

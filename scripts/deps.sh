@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages for building ("run") or for building and testing ("test")
-# are installed: installs them with apt-get when run as root, otherwise prints the exact
+# Makes sure the Debian packages for building ("run"), for building and testing ("test") or
+# for the Windows build and its tests under Wine ("windows") are installed: installs them with apt-get when run as root, otherwise prints the exact
 # install line and fails.
 set -eu
 what=${1:-run}
@@ -10,6 +10,11 @@ if [ "$what" = test ]; then
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     desktop-file-utils appstream dpkg-dev file"
+fi
+if [ "$what" = windows ]; then
+  # dpkg-dev unpacks Debian's source packages of the libraries; googletest is a source package.
+  pkgs="$pkgs g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils dpkg-dev
+    googletest libfreetype-dev zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip"
 fi
 missing=""
 for p in $pkgs; do

@@ -110,36 +110,57 @@ apt_update() {
   exit 1
 }
 
-# dsc_of NAME: the .dsc of the version to build, downloaded into the cache if need be.
-# The exact Debian revision the Linux build uses when the mirror still serves it; a mirror
-# that has moved on (a security update not yet installed here) serves the newest revision
-# of the same upstream version, and that one is built instead, with a note.
+# dsc_of NAME VERSION: the .dsc of the version to build, downloaded into the cache if need
+# be. The exact Debian revision the Linux build uses when the mirror still serves it; when
+# it has moved on (a security update not yet installed here), the newest revision of the
+# same upstream version that it does serve, with a note.
 dsc_of() {
-  local name=$1 version=$2 file
-  file="$cache/src/${name}_${version#*:}.dsc"
-  if [ -f "$file" ]; then echo "$file"; return 0; fi
+  local name=$1 version=$2 v
+  cached_dsc "$name" "$version" && return 0
   ensure_debsrc
-  if ! apt-cache showsrc "$name" 2>/dev/null | grep -x "Version: $version" >/dev/null; then
-    apt_update
+  showsrc_has "$name" "$version" || apt_update
+  if showsrc_has "$name" "$version" && download "$name" "$version"; then
+    cached_dsc "$name" "$version"
+    return 0
   fi
-  if ! apt-cache showsrc "$name" 2>/dev/null | grep -x "Version: $version" >/dev/null; then
-    local other
-    other=$(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p' |
-      while read -r v; do [ "$(upstream "$v")" = "$(upstream "$version")" ] && echo "$v"; done |
-      sort -V | tail -n1)
-    [ -n "$other" ] || { say "no source package $name of version $version"; exit 1; }
-    say "note: the mirror has no $name $version any more; building $other (same upstream version)"
-    version=$other
-    file="$cache/src/${name}_${version#*:}.dsc"
-    [ -f "$file" ] && { echo "$file"; return 0; }
-  fi
+  for v in $(ls "$cache/src" | sed -n "s/^${name}_\(.*\)\.dsc\$/\1/p" | sort -rV); do
+    if [ "$(upstream "$v")" = "$(upstream "$version")" ]; then
+      say "note: building $name $v (same upstream version as $version, which the mirror lacks)"
+      echo "$cache/src/${name}_$v.dsc"
+      return 0
+    fi
+  done
+  for v in $(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV); do
+    [ "$(upstream "$v")" = "$(upstream "$version")" ] || continue
+    if download "$name" "$v"; then
+      say "note: building $name $v (same upstream version as $version, which the mirror lacks)"
+      cached_dsc "$name" "$v"
+      return 0
+    fi
+  done
+  say "no source package $name of version $version (or of its upstream version) on the mirror"
+  exit 1
+}
+
+cached_dsc() {
+  local file="$cache/src/${1}_${2#*:}.dsc"
+  [ -f "$file" ] && echo "$file"
+}
+
+showsrc_has() { apt-cache showsrc "$1" 2>/dev/null | grep -x "Version: $2" >/dev/null; }
+
+# download NAME VERSION: the source package into the cache, whole or not at all.
+download() {
   local dl
   dl=$(mktemp -d "$cache/src/.mingw-download.XXXXXX")
   # As root, apt hands downloads to its own user, who cannot enter a private home.
-  (cd "$dl" && apt-get source --download-only -qq -o APT::Sandbox::User=root "$name=$version") >&2
-  mv "$dl"/* "$cache/src/"
-  rmdir "$dl"
-  echo "$file"
+  if (cd "$dl" && apt-get source --download-only -qq -o APT::Sandbox::User=root "$1=$2") >&2; then
+    mv "$dl"/* "$cache/src/"
+    rmdir "$dl"
+    return 0
+  fi
+  rm -rf "$dl"
+  return 1
 }
 
 # --- building ---------------------------------------------------------------------------
@@ -204,10 +225,12 @@ cmake_build libpng "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -Dld-version-script=OFF \
   -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
 
-# FreeType renders the game's TrueType fonts and nothing else: no compressed, colour or
-# web fonts, so none of its optional libraries.
-cmake_build freetype "$ft" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# FreeType renders the game's TrueType fonts: zlib as in Debian's build (it also keeps
+# FreeType from compiling in a copy of its own, whose symbols would clash with zlib's), and
+# none of the libraries for colour, web or bzip2-compressed fonts.
+cmake_build freetype "$ft" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
 
 cmake_build SDL2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 

@@ -13,8 +13,16 @@ function(qx_embed_binary target symbol file)
     return()
   endif()
   set(asm ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.S)
+  # ELF marks the stack non-executable with a note section; PE has neither.
+  if(WIN32)
+    set(rodata ".section .rdata,\"dr\"")
+    set(stack_note "")
+  else()
+    set(rodata ".section .rodata")
+    set(stack_note ".section .note.GNU-stack,\"\",@progbits")
+  endif()
   file(WRITE ${asm}.in
-"    .section .rodata
+"    ${rodata}
     .global ${symbol}
     .global ${symbol}_size
     .balign 16
@@ -24,7 +32,7 @@ ${symbol}_end:
     .balign 8
 ${symbol}_size:
     .quad ${symbol}_end - ${symbol}
-    .section .note.GNU-stack,\"\",@progbits
+    ${stack_note}
 ")
   configure_file(${asm}.in ${asm} COPYONLY)
   set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${file})

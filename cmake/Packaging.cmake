@@ -13,8 +13,8 @@ foreach(size ${QX_ICON_SIZES})
   set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${QX_APP_ID}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
-    COMMAND qx_iconpng ${size} ${png}
-    DEPENDS qx_iconpng
+    COMMAND ${QX_ICONPNG} ${size} ${png}
+    DEPENDS ${QX_ICONPNG}
     COMMENT "Icon ${size}x${size}"
     VERBATIM)
   list(APPEND _icon_pngs ${png})

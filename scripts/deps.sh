@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages for building ("run"), for building and testing ("test") or
-# for the Windows build and its tests under Wine ("windows") are installed: installs them with apt-get when run as root, otherwise prints the exact
-# install line and fails.
+# for the Windows build and its tests under Wine ("windows") are installed: installs them
+# with apt-get when run as root, otherwise prints the exact install line and fails.
 set -eu
 what=${1:-run}
 pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libpng-dev"

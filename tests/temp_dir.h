@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -16,11 +17,17 @@ class TempDir {
  public:
   explicit TempDir(const std::string& stem = "qx-test") {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
+    // create_directory is false when the name is taken: draw again. (mkdtemp is POSIX only.)
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const fs::path p = fs::temp_directory_path() / (stem + "-" + std::to_string(seed()));
+      std::error_code ec;
+      if (fs::create_directory(p, ec)) {
+        path_ = p;
+        return;
+      }
+    }
+    throw std::runtime_error("no fresh scratch directory");
   }
   ~TempDir() {
     namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include "platform/back_buffer.h"
 #include "platform/frame_log.h"
 #include "platform/frame_pacer.h"
+#include "platform/os/precise_sleep.h"
 #include "platform/program_icon.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controls_render.h"
@@ -305,7 +306,8 @@ class SdlDevices final : public Devices {
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;
   SdlScreen screen_;
-  FramePacer pacer_;
+  // The system's counter with a sleep that wakes on time on every system.
+  FramePacer pacer_{FramePacer::Clock{FramePacer::SystemClock().nowNs, SleepUntilSteadyNs}};
   int refreshHz_ = 0;
   bool desktopFullScreen_ = false;
   FrameLog frameLog_;

@@ -3,7 +3,8 @@
 #include <vector>
 
 // Nearest-neighbour enlargement of a square ARGB picture to `outSize` (even, at least the
-// source size) in whole-pixel blocks, so the pixel art stays crisp. At whole multiples every
+// source size) in whole-pixel blocks, so the pixel art stays crisp. Half the source size
+// works too and takes every other pixel. At whole multiples every
 // block is the same size; otherwise (48 from 32) blocks are one or two pixels wide, laid out
 // mirror-symmetrically so a left-right symmetric picture stays symmetric.
 std::vector<std::uint32_t> BlockScale(const std::uint32_t* src, int srcSize, int outSize);

@@ -1,11 +1,16 @@
 // qx_iconpng SIZE OUT.png: the program's own 32x32 icon as an RGBA PNG, enlarged in
 // whole-pixel blocks when SIZE is larger.
+// qx_iconpng ico OUT.ico: the same picture as a Windows icon file at 16, 32, 48 and 256 px
+// (16 takes every other pixel of the 32).
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "block_scale.h"
+#include "ico_file.h"
 #include "platform/program_icon.h"
 #include "assets/png_file/png_file.h"
 
@@ -24,9 +29,47 @@ std::vector<std::uint8_t> ToRgba(const std::vector<std::uint32_t>& argb) {
   return rgba;
 }
 
+// The icon at `size` as PNG bytes, through a scratch file beside `near`.
+bool PngBytes(int size, const std::string& near, std::string& png, std::string& error) {
+  const auto rgba = ToRgba(BlockScale(ProgramIconArgb().data(), kProgramIconSize, size));
+  const std::string scratch = near + ".png";
+  if (!WritePngFile(scratch, size, size, 4, rgba.data(), error)) return false;
+  std::ifstream in(scratch, std::ios::binary);
+  png.assign(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  std::remove(scratch.c_str());
+  return !png.empty();
+}
+
+int WriteIco(const char* program, const std::string& path) {
+  std::vector<IcoImage> images;
+  for (const int size : {16, 32, 48, 256}) {
+    IcoImage image;
+    image.size = size;
+    image.argb = BlockScale(ProgramIconArgb().data(), kProgramIconSize, size);
+    std::string error;
+    if (size == 256 && !PngBytes(size, path, image.png, error)) {
+      std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+      return 1;
+    }
+    images.push_back(std::move(image));
+  }
+  const std::string bytes = IcoFileBytes(images);
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+    std::remove(path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "ico") return WriteIco(argv[0], argv[2]);
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
   if (size < kProgramIconSize || size % 2 != 0) {
     std::fprintf(stderr, "usage: %s SIZE OUT.png  (SIZE even, at least %d)\n", argv[0],

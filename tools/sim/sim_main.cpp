@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/os/environment.h"
 #include "tools/sim/scenario_runner.h"
 #include "tools/sim/sim_text_painter.h"
 
@@ -27,9 +28,11 @@ int main(int argc, char** argv) {
     Usage(std::cerr);
     return kScenarioBadLine;
   }
+  // The same bytes out on every system, whatever its line ends.
+  UseBinaryStandardStreams();
   auto text = MakeSimTextPainter();
   if (argc == 1) return RunScenario(std::cin, "<stdin>", std::cout, std::cerr, *text);
-  std::ifstream file(argv[1]);
+  std::ifstream file(argv[1], std::ios::binary);
   if (!file) {
     std::cerr << "quendrix-sim: cannot open " << argv[1] << "\n";
     return kScenarioBadLine;

@@ -4,3 +4,6 @@
 #include <cstdlib>
 
 void UnsetEnvironmentVariable(const char* name) { ::unsetenv(name); }
+
+// POSIX streams never translate line ends.
+void UseBinaryStandardStreams() {}

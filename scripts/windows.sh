@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows build, cross-compiled with MinGW-w64 and tested under Wine:
+#   build-windows/host/    a build for this machine: the build-time tools and the Linux
+#                          simulator that the Windows one is compared with
+#   build-windows/         quendrix.exe, quendrix-sim.exe and the tests, all for Windows
+#   build-windows/Quendrix-<version>-windows-x64.zip
+# then every Windows test under Wine, in a fresh Wine prefix of its own.
+# The libraries for Windows are built once into ~/.cache/quendrix (scripts/mingw_libs.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/deps.sh windows
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+start=$SECONDS
+step() { echo "windows.sh: $* ($((SECONDS - start)) s)"; }
+
+step "libraries"
+prefix=$(scripts/mingw_libs.sh | tail -n 1)
+
+step "tools for this machine"
+cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF >/dev/null
+cmake --build build-windows/host -j"$jobs" --target quendrix-assetgen qx_iconpng quendrix-sim
+
+# A fresh prefix for this run, settled before anything uses it (its first start sets up
+# the registry and the system folders in the background).
+wine_dir=$(mktemp -d)
+trap 'WINEPREFIX=$wine_dir wineserver -k 2>/dev/null || true; rm -rf "$wine_dir"' EXIT
+export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+step "Wine prefix"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# The tests under Wine copy this prefix rather than make their own.
+export QX_WINE_TEMPLATE=$WINEPREFIX
+
+step "Windows build"
+cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DQX_MINGW_PREFIX="$prefix" \
+  -DQX_HOST_TOOLS="$root/build-windows/host" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" >/dev/null
+cmake --build build-windows -j"$jobs"
+(cd build-windows && cpack -G ZIP >/dev/null)
+step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
+
+step "Windows tests under Wine"
+ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 900
+step "Windows build and tests passed"

@@ -102,8 +102,11 @@ TEST(Program, AStartUpFailureEndsBeforeAnyFrameAndLeavesTheSettingsFileAlone) {
   ASSERT_EQ(devices.messages.size(), 1u);
   EXPECT_EQ(devices.messages[0], "Failed to Initialize Joystick");
   EXPECT_EQ(devices.framesPresented, 0);
-  std::ifstream in(dir / "Quendrix.ini", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  {
+    // Closed before the folder goes: Windows keeps an open file from being removed.
+    std::ifstream in(dir / "Quendrix.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -30,6 +30,11 @@ export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msht
 step "Wine prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# One server for the whole run, with Wine's own services started once, their output to
+# nowhere: each test program then starts in a fraction of a second, and no service that
+# a test program started holds ctest's output pipe open after the program ended.
+wineserver -p
+wine wineboot </dev/null >/dev/null 2>&1
 # The tests under Wine copy this prefix rather than make their own.
 export QX_WINE_TEMPLATE=$WINEPREFIX
 

@@ -17,8 +17,7 @@ shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
 cache=${QX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quendrix}
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 
 say() { echo "mingw_libs: $*" >&2; }

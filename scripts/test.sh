@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the same suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the core alone with SDL hidden,
-# then the fuzzers for a short run each, then the browser build in headless Chromium.
-# JOBS sets the parallel jobs (default: every core).
+# then the fuzzers for a short run each, then the browser build in headless Chromium,
+# then the Windows build under Wine. JOBS sets the parallel jobs (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -26,4 +26,7 @@ tools/fuzz/run_fuzzers.sh 30
 
 # The browser build and its tests in headless Chromium.
 scripts/web.sh
+
+# The Windows build, cross-compiled, and its tests under Wine.
+scripts/windows.sh
 echo "All tests passed."

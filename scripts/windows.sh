@@ -10,8 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh windows
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${JOBS:-$(nproc)}
 start=$SECONDS
 step() { echo "windows.sh: $* ($((SECONDS - start)) s)"; }
 

@@ -22,6 +22,7 @@ std::string UserDataDirectory() {
   if (path == nullptr) return {};
   std::string dir = path;
   SDL_free(path);
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  // SDL ends it with the system's own separator, a backslash on Windows.
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir;
 }

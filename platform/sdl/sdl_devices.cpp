@@ -23,12 +23,6 @@ namespace {
 // start-up sets none: the frame is the game's clock.
 constexpr int kFallbackFrameRate = 75;
 
-// The video drivers that show windows on a real display, tried in this order unless the
-// user names one: left to itself SDL would end on its off-screen driver, where windows
-// "exist" that nobody sees and the options window would wait forever. Wayland is only
-// asked when a compositor is announced; its library complains on standard error otherwise.
-constexpr const char* kDisplayDrivers = "x11";
-constexpr const char* kDisplayDriversWithWayland = "x11,wayland";
 constexpr const char* kNoDisplayMessage = "Quendrix: no display could be opened";
 
 // Events that mean nothing during play. SDL queues every one of them, and PollEvent takes
@@ -255,11 +249,9 @@ class SdlDevices final : public Devices {
     // surface, so it is set before any.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (wanted == nullptr || *wanted == '\0') {
-      const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0'
-                                            ? kDisplayDriversWithWayland
-                                            : kDisplayDrivers);
+    const char* drivers = DisplayDrivers();
+    if ((wanted == nullptr || *wanted == '\0') && drivers != nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       // Said once, however many devices ask after it.

@@ -67,3 +67,10 @@ bool WaitX11Event(SDL_Window* window, SDL_Event& event) {
   event.type = SDL_QUIT;
   return true;
 }
+
+const char* DisplayDrivers() {
+  // Wayland is only asked when a compositor is announced; its library complains on
+  // standard error otherwise.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return wayland != nullptr && *wayland != '\0' ? "x11,wayland" : "x11";
+}

@@ -16,3 +16,10 @@ void SetDialogFrame(SDL_Window* window);
 // that connection against the main one, so the window can be destroyed first and the
 // server's BadWindow answer ends the program at SDL_Quit. This wait sends nothing.
 bool WaitX11Event(SDL_Window* window, SDL_Event& event);
+
+// The video drivers that show windows on a real display, in the order to try them unless
+// the user names one; nullptr where SDL's own order already starts with the system's
+// window driver (Windows). On X11 systems SDL left to itself would end on its off-screen
+// driver, where windows "exist" that nobody sees and the options window would wait
+// forever.
+const char* DisplayDrivers();

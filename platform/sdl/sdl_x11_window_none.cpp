@@ -1,7 +1,9 @@
-// Without X11 the frame comes from the video driver's own window style, and SDL's own
-// wait is the wait.
+// Without X11 the frame comes from the video driver's own window style, SDL's own wait is
+// the wait, and SDL's own order of video drivers the order.
 #include "platform/sdl/sdl_x11_window.h"
 
 void SetDialogFrame(SDL_Window*) {}
 
 bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }
+
+const char* DisplayDrivers() { return nullptr; }

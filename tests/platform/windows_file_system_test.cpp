@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,20 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
+// The whole file through the reader, in small pieces so that the offsets matter.
+bool ReadAll(const std::string& path, std::string& out) {
+  FileReader reader;
+  if (!reader.Open(path)) return false;
+  out.clear();
+  char piece[3];
+  for (;;) {
+    const std::int64_t n = reader.ReadAt(out.size(), piece, sizeof piece);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(piece, static_cast<std::size_t>(n));
+  }
+}
+
 bool Save(const std::string& dir, const std::string& name, const std::string& bytes) {
   ReplacementFile f;
   return f.Begin(dir, name) && f.Write(bytes) && f.Commit();
@@ -51,7 +66,7 @@ TEST(WindowsFileSystem, FoldersNamedInAnyScriptAreWrittenAndRead) {
     ASSERT_TRUE(Save(dir, "Quendrix.ini", "first\r\n")) << dir;
     ASSERT_TRUE(Save(dir, "Quendrix.ini", "second\r\n")) << dir;
     std::string got;
-    ASSERT_TRUE(ReadRegularFile(dir + "Quendrix.ini", 1024, got)) << dir;
+    ASSERT_TRUE(ReadAll(dir + "Quendrix.ini", got)) << dir;
     EXPECT_EQ(got, "second\r\n") << dir;
     EXPECT_EQ(ReadBytes(folder / "Quendrix.ini"), "second\r\n") << dir;
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"Quendrix.ini"}) << dir;
@@ -126,30 +141,101 @@ TEST(WindowsFileSystem, ReplacementCreatesReplacesAndDiscards) {
   EXPECT_EQ(Entries(t.path()), std::vector<std::string>{"Quendrix.ini"});
 }
 
-TEST(WindowsFileSystem, OnlyRegularFilesAreReadAndOnlyUpToTheCap) {
+TEST(WindowsFileSystem, OnlyRegularFilesOpenAndReadsStartWhereAsked) {
   TempDir t;
   WriteBytes(t.file(), "0123456789");
   fs::create_directory(t.path() / "folder");
   struct Case {
     const char* name;
     std::string path;
-    std::size_t cap;
-    bool ok;
-    std::string bytes;
+    bool opens;
+    bool exists;
   };
   const Case cases[] = {
-      {"whole file", Utf8(t.file()), 100, true, "0123456789"},
-      {"cut at the cap", Utf8(t.file()), 4, true, "0123"},
-      {"a folder", Utf8(t.path() / "folder"), 100, false, ""},
-      {"no such file", Utf8(t.path() / "missing.ini"), 100, false, ""},
-      {"a device name", "NUL", 100, false, ""},
-      {"a console", "CONIN$", 100, false, ""},
+      {"a file", Utf8(t.file()), true, true},
+      {"a folder", Utf8(t.path() / "folder"), false, true},
+      {"no such file", Utf8(t.path() / "missing.ini"), false, false},
+      {"a device name", "NUL", false, true},
+      {"a console", "CONIN$", false, true},
   };
   for (const Case& c : cases) {
-    std::string got = "untouched";
-    EXPECT_EQ(ReadRegularFile(c.path, c.cap, got), c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(got, c.bytes) << c.name;
+    FileReader reader;
+    EXPECT_EQ(reader.Open(c.path), c.opens) << c.name;
+    EXPECT_EQ(reader.IsOpen(), c.opens) << c.name;
+    if (c.path.find('/') != std::string::npos) {
+      EXPECT_EQ(PathExists(c.path), c.exists) << c.name;
+    }
   }
+
+  FileReader reader;
+  ASSERT_TRUE(reader.Open(Utf8(t.file())));
+  struct Read {
+    std::uint64_t offset;
+    std::size_t size;
+    std::string bytes;
+  };
+  const Read reads[] = {{0, 4, "0123"}, {6, 100, "6789"}, {9, 1, "9"}, {10, 5, ""}, {500, 5, ""}};
+  for (const Read& r : reads) {
+    char buf[100] = {};
+    const std::int64_t n = reader.ReadAt(r.offset, buf, r.size);
+    ASSERT_GE(n, 0) << "at " << r.offset;
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), r.bytes) << "at " << r.offset;
+  }
+  reader.Close();
+  char buf[4];
+  EXPECT_EQ(reader.ReadAt(0, buf, sizeof buf), -1) << "a closed reader reads nothing";
+}
+
+// A read-only file, or one that is no file, is kept as it is: nothing is written.
+TEST(WindowsFileSystem, AWriteProtectedTargetIsKept) {
+  TempDir t;
+  WriteBytes(t.file(), "mine\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(t.file().wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(Save(t.dir(), "Quendrix.ini", "new\r\n"));
+  ::SetFileAttributesW(t.file().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(t.file()), "mine\r\n");
+  EXPECT_EQ(Entries(t.path()), std::vector<std::string>{"Quendrix.ini"});
+}
+
+// Leftovers of a save that never finished go; what is not such a leftover stays: this
+// process's own, one of a process that still runs, another name's, a look-alike, a folder.
+TEST(WindowsFileSystem, StaleTemporariesOfGoneProcessesAreRemoved) {
+  TempDir t;
+  WriteBytes(t.file(), "old\r\n");
+  // Process ids are multiples of four on Windows: this one is never given out.
+  const std::uint32_t gone = 4294967291u;
+  const std::uint32_t self = ::GetCurrentProcessId();
+  // Another process that runs: a copy of this program, held suspended until the end.
+  wchar_t program[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  wchar_t commandLine[] = L"copy --gtest_list_tests";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION other{};
+  ASSERT_TRUE(::CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                               nullptr, nullptr, &startup, &other));
+  const std::string stale = TemporaryName("", "Quendrix.ini", gone, 1);
+  const std::string own = TemporaryName("", "Quendrix.ini", self, 2);
+  const std::string running = TemporaryName("", "Quendrix.ini", other.dwProcessId, 3);
+  const std::string otherName = TemporaryName("", "Other.ini", gone, 4);
+  const std::string lookAlike = stale + ".old";
+  const std::string folder = TemporaryName("", "Quendrix.ini", gone, 5);
+  for (const std::string& f : {stale, own, running, otherName, lookAlike}) {
+    WriteBytes(t.path() / f, "x");
+  }
+  fs::create_directory(t.path() / folder);
+
+  const bool saved = Save(t.dir(), "Quendrix.ini", "new\r\n");
+  ::TerminateProcess(other.hProcess, 0);
+  ::CloseHandle(other.hThread);
+  ::CloseHandle(other.hProcess);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadBytes(t.file()), "new\r\n");
+  std::vector<std::string> want = {"Quendrix.ini", own, running, otherName, lookAlike, folder};
+  std::vector<std::string> got = Entries(t.path());
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
 }
 
 // The folder of this very test program, with '/' at its end as on every system.

@@ -160,7 +160,11 @@ std::string DrawCallJson(const DrawCall& d) {
   out += "\",";
   if (d.kind != DrawCall::Kind::Text) out += std::to_string(d.sprite) + ",";
   out += std::to_string(d.x) + "," + std::to_string(d.y);
-  if (d.kind == DrawCall::Kind::Text) out += "," + JsonStringFromCp1252(d.text);
+  if (d.kind == DrawCall::Kind::Text) {
+    // Two appends, not "," + text: GCC 12 at -O3 warns falsely of an overlap in the latter.
+    out += ",";
+    out += JsonStringFromCp1252(d.text);
+  }
   out += "]";
   return out;
 }

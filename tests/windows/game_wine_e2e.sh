@@ -8,6 +8,9 @@
 #   options-close:  closing the options window ends the program and writes nothing
 #   no-sound:       sound on, no sound device: the Error box with the sound text and the
 #                   error icon; after OK nothing is written
+#   fullscreen:     Window Mode off: play covers the whole 1024x768 screen (no 640x480
+#                   mode there: the picture is scaled into the screen's own mode), Escape's
+#                   release ends it and the file holds the five lines
 #   unicode-folder: the game kept in C:\Spiele\Zoë\ and in C:\Spiele\Ζωή\ (letters outside
 #                   the ANSI code page), started from another folder, reads and rewrites
 #                   the settings beside itself
@@ -143,6 +146,26 @@ Button OK"
       e2e_fail "a start-up failure changed the settings file"
     [ "$E2E_GAME_DIR/Quendrix.ini" -nt "$E2E_DIR/before.ini" ] &&
       e2e_fail "a start-up failure rewrote the settings file"
+    expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
+    ;;
+  fullscreen)
+    wine_game_dir "$E2E_DIR/game" 0 0 0 300
+    wine_start_game "Z:${E2E_GAME_DIR//\//\\}\\quendrix.exe"
+    wait_options_window
+    e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
+    screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+    e2e_wait_window Quendrix "${screen%x*}" "${screen#*x}" "$E2E_START_SECONDS"
+    probe_says client Quendrix "$screen"
+    e2e_focus "$WINDOW_ID"
+    sleep 0.5
+    xdotool keydown Escape
+    sleep 1
+    e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
+    xdotool keyup Escape
+    e2e_wait_exit 20
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    five_lines 0 0 0 300 >"$E2E_DIR/expected.ini"
+    cmp "$E2E_DIR/expected.ini" "$E2E_GAME_DIR/Quendrix.ini" || e2e_fail "settings file after play"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
     ;;
   unicode-folder)

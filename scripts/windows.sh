@@ -39,7 +39,7 @@ export QX_WINE_TEMPLATE=$WINEPREFIX
 
 step "Windows build"
 cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DQX_MINGW_PREFIX="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=ON -DQX_MINGW_PREFIX="$prefix" \
   -DQX_HOST_TOOLS="$root/build-windows/host" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" >/dev/null
 cmake --build build-windows -j"$jobs"
@@ -47,5 +47,5 @@ cmake --build build-windows -j"$jobs"
 step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
 
 step "Windows tests under Wine"
-ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 900
+ctest --test-dir build-windows --output-on-failure --no-tests=error -j"$jobs" --timeout 900
 step "Windows build and tests passed"

@@ -24,8 +24,9 @@ cmake --build build-windows/host -j"$jobs" --target quendrix-assetgen qx_iconpng
 # A fresh prefix for this run, settled before anything uses it (its first start sets up
 # the registry and the system folders in the background).
 wine_dir=$(mktemp -d)
-trap 'WINEPREFIX=$wine_dir wineserver -k 2>/dev/null || true; rm -rf "$wine_dir"' EXIT
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The server below stays until told: it and the prefix go at the end, however it ends.
+trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; rm -rf "$wine_dir"' EXIT
 step "Wine prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -w

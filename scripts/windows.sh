@@ -48,5 +48,9 @@ cmake --build build-windows -j"$jobs"
 step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
 
 step "Windows tests under Wine"
-ctest --test-dir build-windows --output-on-failure --no-tests=error -j"$jobs" --timeout 900
+# Now and then Wine fails to start a program at all (exit in a hundredth of a second, no
+# output); a test that fails is run once more so that such a start does not fail the run,
+# while a test that fails twice still does.
+ctest --test-dir build-windows --output-on-failure --no-tests=error -j"$jobs" --timeout 900 \
+  --repeat until-pass:2
 step "Windows build and tests passed"

@@ -1,5 +1,7 @@
 #include "startup/settings_store.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,6 +20,105 @@ constexpr char kSeparator[] = " = ";
 // Letters A to Z match either case; every other byte matches only itself, so names in
 // other scripts or code pages are compared exactly.
 char FoldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// What makes a line worth a closer look, so that the lines that cannot matter are passed
+// over a window at a time instead of byte by byte: a long run of short lines costs about
+// what one long line costs.
+//
+// Keys: a line matters when, after spaces, it opens with the first byte of a wanted key,
+// or when its very first byte is "[" (the next group). Headers: only a line whose very
+// first byte is "[" matters. Either way the line's name is then compared in the window,
+// and only a line that may really be wanted goes the byte-by-byte way.
+struct LineFilter {
+  enum class Kind { Keys, Headers };
+  Kind kind = Kind::Keys;
+  const std::string_view* names = nullptr;  // the wanted keys, or the one group's name
+  std::size_t count = 0;
+  // The bytes searched for, with bit 5 set (so "u" stands for "u" and "U", "{" for "["
+  // and "{"): a few of them for the quick search, and the same set as a table for more.
+  static constexpr std::size_t kQuickBytes = 4;
+  using Block = unsigned char __attribute__((vector_size(16)));
+  Block quick[kQuickBytes] = {};  // each searched byte in every lane; the rest repeat the first
+  std::size_t quickCount = 0;
+  bool table[256] = {};
+  // False when a searched byte could also be a space, a CR or an LF, which the look back
+  // from a found byte cannot tell apart; then every line goes the byte-by-byte way.
+  bool usable = true;
+
+  static constexpr unsigned char kBit5 = 0x20;
+
+  // Where a name ends (a key at a space, "=" or LF, a group's at "]" or LF), and the
+  // longest name wanted: a name in the file that runs longer is none of them.
+  bool stop[256] = {};
+  std::size_t longest = 0;
+
+  LineFilter(Kind k, const std::string_view* wanted, std::size_t n) : kind(k), names(wanted), count(n) {
+    for (const char c : kind == Kind::Keys ? std::string_view(" =\n") : std::string_view("]\n")) {
+      stop[static_cast<unsigned char>(c)] = true;
+    }
+    for (std::size_t i = 0; i < n; ++i) longest = std::max(longest, wanted[i].size());
+    Add('[');
+    if (kind == Kind::Keys) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const char first = wanted[i].empty() ? '\0' : wanted[i][0];
+        // Names that no line can give need no search: a key is read after the spaces and
+        // up to a space, "=" or LF, and a line of ";" is a comment.
+        if (first == '\0' || first == ' ' || first == '=' || first == '\n' || first == ';') continue;
+        Add(static_cast<unsigned char>(first));
+      }
+    }
+  }
+
+  void Add(unsigned char byte) {
+    const unsigned char folded = byte | kBit5;
+    if (folded == (' ' | kBit5) || folded == ('\r' | kBit5) || folded == ('\n' | kBit5)) {
+      usable = false;
+    }
+    if (!table[folded]) {
+      table[folded] = true;
+      table[folded & ~kBit5] = true;
+      // The first byte fills every block, each later one its own.
+      if (quickCount == 0) {
+        for (Block& block : quick) block = Splat(folded);
+      } else if (quickCount < kQuickBytes) {
+        quick[quickCount] = Splat(folded);
+      }
+      ++quickCount;
+    }
+  }
+  static Block Splat(unsigned char byte) {
+    Block block;
+    for (std::size_t j = 0; j < sizeof(Block); ++j) block[j] = byte;
+    return block;
+  }
+  // The first index in [from, end) whose byte is searched for, or `end`.
+  std::size_t Find(const char* w, std::size_t from, std::size_t end) const;
+};
+
+// Sixteen bytes at a time, as the compiler's vector types allow on every target: each byte
+// with bit 5 set is compared with each searched byte.
+std::size_t LineFilter::Find(const char* w, std::size_t from, std::size_t end) const {
+  std::size_t i = from;
+  if (quickCount <= kQuickBytes && std::endian::native == std::endian::little) {
+    constexpr std::size_t kBlock = sizeof(Block);
+    const Block bit5 = Splat(kBit5);
+    for (; i + kBlock <= end; i += kBlock) {
+      Block bytes;
+      std::memcpy(&bytes, w + i, kBlock);
+      bytes |= bit5;
+      const auto hits = (bytes == quick[0]) | (bytes == quick[1]) | (bytes == quick[2]) |
+                        (bytes == quick[3]);
+      std::uint64_t half[2];
+      std::memcpy(half, &hits, sizeof half);
+      if ((half[0] | half[1]) != 0) {
+        return i + (half[0] != 0 ? std::countr_zero(half[0]) / 8
+                                 : 8 + std::countr_zero(half[1]) / 8);
+      }
+    }
+  }
+  while (i < end && !table[static_cast<unsigned char>(w[i])]) ++i;
+  return i;
+}
 
 // Reading the text byte by byte through a window onto the file. The text ends at the
 // file's end, at its first zero byte (whatever follows it is hidden), or where the file
@@ -66,23 +167,17 @@ class TextCursor {
   // the caller, and a file of long names costs no more than one of short.
   std::uint64_t MatchName(std::string_view stops, const std::string_view* wanted,
                           std::size_t count) {
-    std::uint64_t alive = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    std::uint64_t alive = AllOf(count);
     std::size_t length = 0;
-    for (int b = Peek(); b >= 0 && b != '\n' && !IsStop(b, stops); b = Peek()) {
-      const char folded = FoldAsciiLetter(static_cast<char>(b));
-      for (std::size_t i = 0; i < count; ++i) {
-        if (length >= wanted[i].size() || folded != FoldAsciiLetter(wanted[i][length])) {
-          alive &= ~(std::uint64_t{1} << i);
-        }
-      }
-      if (alive == 0) return 0;
-      ++length;
-      Next();
+    for (;;) {
+      if (index_ == size_ && !Fill()) break;
+      const char* from = window_.data() + index_;
+      const char* end = window_.data() + size_;
+      const char* stop = NameStep(from, end, stops, wanted, count, alive, length);
+      index_ += static_cast<std::size_t>(stop - from);
+      if (stop != end) break;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-      if (wanted[i].size() != length) alive &= ~(std::uint64_t{1} << i);
-    }
-    return alive;
+    return alive == 0 ? 0 : WholeNames(alive, length, wanted, count);
   }
 
   bool NameEquals(std::string_view stops, std::string_view wanted) {
@@ -111,7 +206,169 @@ class TextCursor {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   }
 
+  // From the start of a line, passes over the lines of the window that cannot matter (see
+  // LineFilter). True: here starts a line for the byte-by-byte way (one that may matter,
+  // one that the window cuts, or the end of the text). False: here is inside, or at the LF
+  // of, a line that cannot matter, which the caller ends with SkipLine since its end may lie
+  // past the window (and a CR after that LF in the next one).
+  bool PassLinesThatCannotMatter(const LineFilter& filter) {
+    constexpr std::size_t kNearLineEnd = 16;
+    if (!filter.usable) return true;
+    if (index_ == size_ && !Fill()) return true;
+    const char* w = window_.data();
+    const std::size_t end = size_;
+    const bool keys = filter.kind == LineFilter::Kind::Keys;
+    std::size_t line = index_;
+    for (;;) {
+      // `line` starts a line, inside the window. Judge it; `lo` is then a byte of it that is
+      // no space (or its LF), from which the look back below starts, and `from` where the
+      // search for the next line that may matter goes on.
+      std::size_t lo = line;
+      std::size_t nameAt = lo;  // the line's name, when it may be a wanted one
+      bool named = false;
+      if (keys) {
+        while (lo < end && w[lo] == ' ') ++lo;
+        if (lo == end) return Stay(line, true);
+        if (lo == line && w[lo] == '[') return Stay(line, true);  // the next group
+        nameAt = lo;
+        named = w[lo] != ';' && filter.table[static_cast<unsigned char>(w[lo])];
+      } else if (w[line] == '[') {
+        nameAt = line + 1;
+        named = true;
+      }
+      std::size_t from = lo + 1;
+      std::size_t next = end;  // the LF that ends this line, once known
+      if (named) {
+        std::size_t nameEnd = 0;
+        if (NameHere(w, nameAt, end, filter, nameEnd) != 0) return Stay(line, true);
+        // Not wanted. A short line's LF is near: a run of short lines that open with a
+        // wanted first byte, common in a hostile file, then needs no search.
+        const std::size_t near = std::min(end, nameEnd + kNearLineEnd);
+        from = nameEnd;
+        while (from < near && w[from] != '\n') ++from;
+        if (from < near) next = from;
+      }
+      if (next == end) {
+        const std::size_t hit = filter.Find(w, from, end);
+        if (hit == end) {
+          // No line after this one opens with a searched byte in the window: on to the
+          // start of the last line that the window cuts.
+          next = LastLineEnd(w, lo, end);
+          if (next == end) return Stay(end, false);  // this line runs on past the window
+        } else {
+          // The found byte opens a line when only spaces (for keys) stand between it and
+          // an LF, or a CR right after an LF, that lie in what was already searched.
+          std::size_t q = hit;
+          if (keys) {
+            while (q > lo && w[q - 1] == ' ') --q;
+          }
+          if (q > lo && (w[q - 1] == '\n' || (w[q - 1] == '\r' && q - 1 > lo && w[q - 2] == '\n'))) {
+            line = q;
+            continue;
+          }
+          // Inside a line that cannot matter: nothing before its LF can open one.
+          const void* lf = std::memchr(w + hit + 1, '\n', end - hit - 1);
+          if (lf == nullptr) return Stay(end, false);
+          next = static_cast<std::size_t>(static_cast<const char*>(lf) - w);
+        }
+      }
+      // `next` is an LF; the line after it begins past a CR that follows straight away.
+      if (next + 1 == end) return Stay(next, false);
+      line = next + 1;
+      if (w[line] == '\r') ++line;
+      if (line == end) return Stay(line, true);
+    }
+  }
+
  private:
+  static std::uint64_t AllOf(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  }
+
+  // One window's part of a name: steps over its bytes in [p, end) up to a stop, an LF, or
+  // the byte where no wanted name is left, and gives where it stopped (`end` when the
+  // window ran out first).
+  static const char* NameStep(const char* p, const char* end, std::string_view stops,
+                              const std::string_view* wanted, std::size_t count,
+                              std::uint64_t& alive, std::size_t& length) {
+    for (; p != end; ++p) {
+      const int b = static_cast<unsigned char>(*p);
+      if (b == '\n' || IsStop(b, stops)) break;
+      const char folded = FoldAsciiLetter(static_cast<char>(b));
+      for (std::size_t i = 0; i < count; ++i) {
+        if (length >= wanted[i].size() || folded != FoldAsciiLetter(wanted[i][length])) {
+          alive &= ~(std::uint64_t{1} << i);
+        }
+      }
+      if (alive == 0) break;
+      ++length;
+    }
+    return p;
+  }
+
+  // Which of the names, all still alive after `length` bytes, are whole.
+  static std::uint64_t WholeNames(std::uint64_t alive, std::size_t length,
+                                  const std::string_view* wanted, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (wanted[i].size() != length) alive &= ~(std::uint64_t{1} << i);
+    }
+    return alive;
+  }
+
+  // The name at `at` against the filter's names, by MatchName's rules, when the window
+  // holds it to its end: its length first (up to the first stop or LF), then the names of
+  // that length byte by byte. `nameEnd` is where it stops, or where it grew longer than
+  // every name. A name that the window cuts counts as found: the byte-by-byte way settles it.
+  static std::uint64_t NameHere(const char* w, std::size_t at, std::size_t end,
+                                const LineFilter& filter, std::size_t& nameEnd) {
+    const std::size_t limit = at + filter.longest + 1;
+    std::size_t p = at;
+    while (p < end && p < limit && !filter.stop[static_cast<unsigned char>(w[p])]) ++p;
+    nameEnd = p;
+    if (p == limit) return 0;  // longer than every name
+    if (p == end) return 1;
+    const std::size_t length = p - at;
+    std::uint64_t found = 0;
+    for (std::size_t i = 0; i < filter.count; ++i) {
+      const std::string_view name = filter.names[i];
+      if (name.size() != length) continue;
+      std::size_t k = 0;
+      while (k < length && FoldAsciiLetter(w[at + k]) == FoldAsciiLetter(name[k])) ++k;
+      if (k == length) found |= std::uint64_t{1} << i;
+    }
+    return found;
+  }
+
+  // The last LF in [from, end), or `end` when there is none: sixteen bytes at a time from
+  // the end, since a window of one long line has none.
+  static std::size_t LastLineEnd(const char* w, std::size_t from, std::size_t end) {
+    using Block = LineFilter::Block;
+    constexpr std::size_t kBlock = sizeof(Block);
+    std::size_t i = end;
+    if constexpr (std::endian::native == std::endian::little) {
+      const Block lf = LineFilter::Splat('\n');
+      while (i >= from + kBlock) {
+        Block bytes;
+        std::memcpy(&bytes, w + i - kBlock, kBlock);
+        const auto hits = bytes == lf;
+        std::uint64_t half[2];
+        std::memcpy(half, &hits, sizeof half);
+        if (half[1] != 0) return i - 1 - std::countl_zero(half[1]) / 8;
+        if (half[0] != 0) return i - 9 - std::countl_zero(half[0]) / 8;
+        i -= kBlock;
+      }
+    }
+    while (i > from) {
+      if (w[--i] == '\n') return i;
+    }
+    return end;
+  }
+
+  bool Stay(std::size_t at, bool result) {
+    index_ = at;
+    return result;
+  }
+
   // A loop rather than find: find calls memchr, which costs more than two compares.
   static bool IsStop(int c, std::string_view stops) {
     for (const char stop : stops) {
@@ -188,7 +445,14 @@ int SettingsStore::SelectGroup(const std::string& name) {
     return 1;
   }
   TextCursor text(text_, 0);
-  while (text.Peek() >= 0) {
+  const std::string_view wanted = name;
+  const LineFilter headers(LineFilter::Kind::Headers, &wanted, 1);
+  for (;;) {
+    if (!text.PassLinesThatCannotMatter(headers)) {
+      text.SkipLine();
+      continue;
+    }
+    if (text.Peek() < 0) break;
     // A header is a line whose very first byte is "["; its name runs to the first "]",
     // or without one to the LF (so a CR of the line end becomes part of it). The first
     // header of that name wins.
@@ -226,8 +490,14 @@ void SettingsStore::ReadSettings(SettingRequest* requests, std::size_t count) co
       asked[left++] = &requests[i];
     }
     TextCursor text(text_, group_);
-    for (int first = text.Peek(); first >= 0 && left > 0; first = text.Peek()) {
-      if (first == '[') break;  // the next group begins
+    LineFilter filter(LineFilter::Kind::Keys, open, left);
+    while (left > 0) {
+      if (!text.PassLinesThatCannotMatter(filter)) {
+        text.SkipLine();
+        continue;
+      }
+      const int first = text.Peek();
+      if (first < 0 || first == '[') break;  // the end, or the next group begins
       // Only spaces are skipped: a tab before a key makes it part of the key.
       text.SkipSpaces();
       if (text.Peek() == ';') {
@@ -258,6 +528,7 @@ void SettingsStore::ReadSettings(SettingRequest* requests, std::size_t count) co
         }
       }
       left = kept;
+      filter = LineFilter(LineFilter::Kind::Keys, open, left);
       text.SkipLine();
     }
   }

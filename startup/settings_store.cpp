@@ -25,89 +25,131 @@ char FoldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>
 // over a window at a time instead of byte by byte: a long run of short lines costs about
 // what one long line costs.
 //
-// Keys: a line matters when, after spaces, it opens with the first byte of a wanted key,
-// or when its very first byte is "[" (the next group). Headers: only a line whose very
-// first byte is "[" matters. Either way the line's name is then compared in the window,
-// and only a line that may really be wanted goes the byte-by-byte way.
+// Keys: a line matters when its very first byte is "[" (the next group), or when after
+// spaces it opens with the first two bytes of a wanted key (or its first, for a key of one
+// byte). Headers: when it opens with "[" and the first byte of the group's name. Letters
+// compare without regard to case. Either way the line's name is then compared in the
+// window, and only a line that may really be wanted goes the byte-by-byte way.
 struct LineFilter {
   enum class Kind { Keys, Headers };
-  Kind kind = Kind::Keys;
-  const std::string_view* names = nullptr;  // the wanted keys, or the one group's name
-  std::size_t count = 0;
-  // The bytes searched for, with bit 5 set (so "u" stands for "u" and "U", "{" for "["
-  // and "{"): a few of them for the quick search, and the same set as a table for more.
-  static constexpr std::size_t kQuickBytes = 4;
   using Block = unsigned char __attribute__((vector_size(16)));
-  Block quick[kQuickBytes] = {};  // each searched byte in every lane; the rest repeat the first
-  std::size_t quickCount = 0;
-  bool table[256] = {};
-  // False when a searched byte could also be a space, a CR or an LF, which the look back
-  // from a found byte cannot tell apart; then every line goes the byte-by-byte way.
-  bool usable = true;
-
+  static constexpr std::size_t kListBytes = 4;
   static constexpr unsigned char kBit5 = 0x20;
+  // A list of bytes to compare with, each with bit 5 set (so "u" stands for "u" and "U",
+  // "{" for "[" and "{"), each in every lane of a block. The free places hold 0, which no
+  // byte with bit 5 set equals.
+  struct List {
+    Block lanes[kListBytes] = {};
+    bool has[256] = {};  // the bytes, in both forms, for the search without blocks
+    std::size_t count = 0;
+    bool full = false;  // more bytes than blocks
 
+    void Add(unsigned char byte) {
+      const unsigned char folded = byte | kBit5;
+      if (has[folded]) return;
+      has[folded] = true;
+      has[folded & ~kBit5] = true;
+      if (count < kListBytes) {
+        lanes[count++] = Splat(folded);
+      } else {
+        full = true;
+      }
+    }
+    auto Hits(Block bytes) const {
+      return (bytes == lanes[0]) | (bytes == lanes[1]) | (bytes == lanes[2]) |
+             (bytes == lanes[3]);
+    }
+  };
+
+  Kind kind;
+  const std::string_view* names;  // the wanted keys, or the one group's name
+  std::size_t count;
+  // A line's opening is found where a byte of `alone` stands, or a byte of `first`
+  // followed by one of `second`.
+  List alone, first, second;
+  bool opens[256] = {};  // the bytes a wanted key can begin with
   // Where a name ends (a key at a space, "=" or LF, a group's at "]" or LF), and the
   // longest name wanted: a name in the file that runs longer is none of them.
   bool stop[256] = {};
   std::size_t longest = 0;
+  // False when a byte that opens a line could also be a space, a CR or an LF, which the
+  // look back from it cannot tell apart; then every line goes the byte-by-byte way.
+  bool usable = true;
 
-  LineFilter(Kind k, const std::string_view* wanted, std::size_t n) : kind(k), names(wanted), count(n) {
+  LineFilter(Kind k, const std::string_view* wanted, std::size_t n)
+      : kind(k), names(wanted), count(n) {
     for (const char c : kind == Kind::Keys ? std::string_view(" =\n") : std::string_view("]\n")) {
       stop[static_cast<unsigned char>(c)] = true;
     }
     for (std::size_t i = 0; i < n; ++i) longest = std::max(longest, wanted[i].size());
-    Add('[');
-    if (kind == Kind::Keys) {
-      for (std::size_t i = 0; i < n; ++i) {
-        const char first = wanted[i].empty() ? '\0' : wanted[i][0];
-        // Names that no line can give need no search: a key is read after the spaces and
-        // up to a space, "=" or LF, and a line of ";" is a comment.
-        if (first == '\0' || first == ' ' || first == '=' || first == '\n' || first == ';') continue;
-        Add(static_cast<unsigned char>(first));
+    if (kind == Kind::Headers) {
+      if (n == 1 && !wanted[0].empty()) {
+        first.Add('[');
+        second.Add(static_cast<unsigned char>(wanted[0][0]));
+      } else {
+        alone.Add('[');
+      }
+      return;
+    }
+    alone.Add('[');
+    // Names that no line can give need no search: a key is read after the spaces and up
+    // to a space, "=" or LF, and a line of ";" is a comment.
+    bool pairs = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!Findable(wanted[i])) continue;
+      const unsigned char b = static_cast<unsigned char>(wanted[i][0]);
+      opens[b] = true;
+      if ((b | kBit5) >= 'a' && (b | kBit5) <= 'z') opens[b ^ kBit5] = true;  // the other case
+      if (wanted[i].size() < 2) pairs = false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!Findable(wanted[i])) continue;
+      const unsigned char b = static_cast<unsigned char>(wanted[i][0]);
+      if (pairs) {
+        first.Add(b);
+        second.Add(static_cast<unsigned char>(wanted[i][1]));
+      } else {
+        alone.Add(b);
+      }
+    }
+    for (const List* list : {&alone, &first}) {
+      for (const unsigned char c : {' ', '\r', '\n'}) {
+        if (list->has[c]) usable = false;
       }
     }
   }
 
-  void Add(unsigned char byte) {
-    const unsigned char folded = byte | kBit5;
-    if (folded == (' ' | kBit5) || folded == ('\r' | kBit5) || folded == ('\n' | kBit5)) {
-      usable = false;
-    }
-    if (!table[folded]) {
-      table[folded] = true;
-      table[folded & ~kBit5] = true;
-      // The first byte fills every block, each later one its own.
-      if (quickCount == 0) {
-        for (Block& block : quick) block = Splat(folded);
-      } else if (quickCount < kQuickBytes) {
-        quick[quickCount] = Splat(folded);
-      }
-      ++quickCount;
-    }
+  static bool Findable(std::string_view key) {
+    if (key.empty()) return false;
+    const char b = key[0];
+    return b != '\0' && b != ' ' && b != '=' && b != '\n' && b != ';';
   }
   static Block Splat(unsigned char byte) {
     Block block;
     for (std::size_t j = 0; j < sizeof(Block); ++j) block[j] = byte;
     return block;
   }
-  // The first index in [from, end) whose byte is searched for, or `end`.
+  // The first index in [from, end) where a line's opening is found, or `end`. A byte of
+  // `first` in the window's last place counts as found, its second byte being unknown.
   std::size_t Find(const char* w, std::size_t from, std::size_t end) const;
 };
 
-// Sixteen bytes at a time, as the compiler's vector types allow on every target: each byte
-// with bit 5 set is compared with each searched byte.
+// Sixteen bytes at a time, as the compiler's vector types allow on every target, each byte
+// with bit 5 set compared with the lists.
 std::size_t LineFilter::Find(const char* w, std::size_t from, std::size_t end) const {
   std::size_t i = from;
-  if (quickCount <= kQuickBytes && std::endian::native == std::endian::little) {
+  if (!alone.full && !first.full && !second.full &&
+      std::endian::native == std::endian::little) {
     constexpr std::size_t kBlock = sizeof(Block);
     const Block bit5 = Splat(kBit5);
-    for (; i + kBlock <= end; i += kBlock) {
-      Block bytes;
-      std::memcpy(&bytes, w + i, kBlock);
-      bytes |= bit5;
-      const auto hits = (bytes == quick[0]) | (bytes == quick[1]) | (bytes == quick[2]) |
-                        (bytes == quick[3]);
+    for (; i + kBlock < end; i += kBlock) {
+      Block here;
+      Block after;
+      std::memcpy(&here, w + i, kBlock);
+      std::memcpy(&after, w + i + 1, kBlock);
+      here |= bit5;
+      after |= bit5;
+      const auto hits = alone.Hits(here) | (first.Hits(here) & second.Hits(after));
       std::uint64_t half[2];
       std::memcpy(half, &hits, sizeof half);
       if ((half[0] | half[1]) != 0) {
@@ -116,8 +158,14 @@ std::size_t LineFilter::Find(const char* w, std::size_t from, std::size_t end) c
       }
     }
   }
-  while (i < end && !table[static_cast<unsigned char>(w[i])]) ++i;
-  return i;
+  for (; i < end; ++i) {
+    const unsigned char b = static_cast<unsigned char>(w[i]);
+    if (alone.has[b]) return i;
+    if (first.has[b] && (i + 1 == end || second.has[static_cast<unsigned char>(w[i + 1])])) {
+      return i;
+    }
+  }
+  return end;
 }
 
 // Reading the text byte by byte through a window onto the file. The text ends at the
@@ -212,7 +260,6 @@ class TextCursor {
   // of, a line that cannot matter, which the caller ends with SkipLine since its end may lie
   // past the window (and a CR after that LF in the next one).
   bool PassLinesThatCannotMatter(const LineFilter& filter) {
-    constexpr std::size_t kNearLineEnd = 16;
     if (!filter.usable) return true;
     if (index_ == size_ && !Fill()) return true;
     const char* w = window_.data();
@@ -231,7 +278,7 @@ class TextCursor {
         if (lo == end) return Stay(line, true);
         if (lo == line && w[lo] == '[') return Stay(line, true);  // the next group
         nameAt = lo;
-        named = w[lo] != ';' && filter.table[static_cast<unsigned char>(w[lo])];
+        named = filter.opens[static_cast<unsigned char>(w[lo])];
       } else if (w[line] == '[') {
         nameAt = line + 1;
         named = true;
@@ -239,14 +286,7 @@ class TextCursor {
       std::size_t from = lo + 1;
       std::size_t next = end;  // the LF that ends this line, once known
       if (named) {
-        std::size_t nameEnd = 0;
-        if (NameHere(w, nameAt, end, filter, nameEnd) != 0) return Stay(line, true);
-        // Not wanted. A short line's LF is near: a run of short lines that open with a
-        // wanted first byte, common in a hostile file, then needs no search.
-        const std::size_t near = std::min(end, nameEnd + kNearLineEnd);
-        from = nameEnd;
-        while (from < near && w[from] != '\n') ++from;
-        if (from < near) next = from;
+        if (NameHere(w, nameAt, end, filter, from) != 0) return Stay(line, true);
       }
       if (next == end) {
         const std::size_t hit = filter.Find(w, from, end);

@@ -119,6 +119,11 @@ struct LineFilter {
     }
   }
 
+  // Whether the two bytes at `p` are an opening that Find finds.
+  bool Opens(const char* p) const {
+    const unsigned char b = static_cast<unsigned char>(p[0]);
+    return alone.has[b] || (first.has[b] && second.has[static_cast<unsigned char>(p[1])]);
+  }
   static bool Findable(std::string_view key) {
     if (key.empty()) return false;
     const char b = key[0];
@@ -129,8 +134,8 @@ struct LineFilter {
     for (std::size_t j = 0; j < sizeof(Block); ++j) block[j] = byte;
     return block;
   }
-  // The first index in [from, end) where a line's opening is found, or `end`. A byte of
-  // `first` in the window's last place counts as found, its second byte being unknown.
+  // The first index in [from, end) where a line's opening is found, or `end`. An opening
+  // that the window cuts is not found: the last line of a window is the caller's anyway.
   std::size_t Find(const char* w, std::size_t from, std::size_t end) const;
 };
 
@@ -158,12 +163,8 @@ std::size_t LineFilter::Find(const char* w, std::size_t from, std::size_t end) c
       }
     }
   }
-  for (; i < end; ++i) {
-    const unsigned char b = static_cast<unsigned char>(w[i]);
-    if (alone.has[b]) return i;
-    if (first.has[b] && (i + 1 == end || second.has[static_cast<unsigned char>(w[i + 1])])) {
-      return i;
-    }
+  for (; i + 1 < end; ++i) {
+    if (Opens(w + i)) return i;
   }
   return end;
 }
@@ -260,6 +261,7 @@ class TextCursor {
   // of, a line that cannot matter, which the caller ends with SkipLine since its end may lie
   // past the window (and a CR after that LF in the next one).
   bool PassLinesThatCannotMatter(const LineFilter& filter) {
+    constexpr std::size_t kNearLineEnd = 16;
     if (!filter.usable) return true;
     if (index_ == size_ && !Fill()) return true;
     const char* w = window_.data();
@@ -287,6 +289,15 @@ class TextCursor {
       std::size_t next = end;  // the LF that ends this line, once known
       if (named) {
         if (NameHere(w, nameAt, end, filter, from) != 0) return Stay(line, true);
+        // Not wanted. When its LF is near and the next line opens like a wanted one too (a
+        // run of near misses, which a hostile file may hold), that line comes at once.
+        const std::size_t near = std::min(end, from + kNearLineEnd);
+        std::size_t lf = from;
+        while (lf < near && w[lf] != '\n') ++lf;
+        if (lf < near && lf + 2 < end && filter.Opens(w + lf + 1)) {
+          line = lf + 1;
+          continue;
+        }
       }
       if (next == end) {
         const std::size_t hit = filter.Find(w, from, end);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <climits>
 #include <csignal>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,8 +48,23 @@ struct ReadCase {
 }  // namespace
 
 namespace {
+// A near miss of a key, then on the same line after `gap` spaces the key itself, which
+// is not at a line's start and so gives nothing.
+std::vector<ReadCase> KeysFarOnANearMissesLine() {
+  static std::deque<std::string> names;  // each case's name, alive as long as the cases
+  std::vector<ReadCase> cases;
+  for (int gap = 0; gap <= 40; ++gap) {
+    names.push_back("a near miss with the key " + std::to_string(gap) + " spaces on in its line");
+    cases.push_back({names.back().c_str(),
+                     "[Settings]\nuseAudi = 5" + std::string(gap, ' ') + "useAudio = 0\n",
+                     "useAudio", 1, 1});
+  }
+  return cases;
+}
+
 const std::vector<ReadCase>& ReadCases() {
-  static const std::vector<ReadCase> cases = {
+  static const std::vector<ReadCase> cases = [] {
+    std::vector<ReadCase> all = {
       {"the game's own file", kExampleFile, "hiScore", 0, 1230},
       {"LF-only line ends", "[Settings]\nuseAudio = 0\nhiScore = 8\n", "hiScore", 0, 8},
       {"last line without a line end", "[Settings]\r\nhiScore = 77", "hiScore", 0, 77},
@@ -148,7 +164,37 @@ const std::vector<ReadCase>& ReadCases() {
       {"key equal to the group's name", "[useAudio]\r\n[Settings]\r\nuseAudio = 0\r\n",
        "useAudio", 1, 0},
       {"zero byte inside the header", "[Sett\0ings]\r\nuseAudio = 0\r\n"s, "useAudio", 1, 1},
-  };
+      // Runs of lines that only look like the wanted ones: passed over, never misread.
+      {"near misses of a key, then the key",
+       "[Settings]\nu\nus\nuse\nuseAudi\nuseAudioX\nuseAudio\n  useAudi = 5\nuseAudio = 0\n",
+       "useAudio", 1, 0},
+      {"a near miss whose line names the key far on",
+       "[Settings]\r\nuseAudi = 5 ; and much later on this same line useAudio = 0\r\n",
+       "useAudio", 1, 1},
+      {"key after spaces after a folded CR", "[Settings]\nx\n\r   useAudio = 0\n", "useAudio", 1,
+       0},
+      {"a second CR after the LF is no line end", "[Settings]\nx\n\r\ruseAudio = 0\n",
+       "useAudio", 1, 1},
+      {"so is a CR LF CR CR", "[Settings]\r\nx\r\n\r\r  useAudio = 0\r\n", "useAudio", 1, 1},
+      {"near misses of the header, then the header",
+       "[S]\n[Se\n[Setting]\n[Settingsx]\n [Settings]\n[SETTINGS]\nuseAudio = 0\n", "useAudio", 1,
+       0},
+      {"a bracket inside a line is no header", "x [Settings]\nuseAudio = 0\n", "useAudio", 1, 1},
+      {"a header's bracket after a CR that is text", "x\r[Settings]\nuseAudio = 0\n", "useAudio",
+       1, 1},
+      {"key in a line of the key's first bytes", "[Settings]\nuuuuuuuuuuuuuuuuuuuuuuseAudio = 0\n",
+       "useAudio", 1, 1},
+      {"lines that open like no key, then the key",
+       "[Settings]\nx\nxx = 1\n= 3\n\n x x x x x x x x x x x x x x x x x\n\n\n;u\n  ;h\nuseAudio = 0\n",
+       "useAudio", 1, 0},
+      {"a name, then spaces, then a key's name on its line",
+       "[Settings]\nx                    useAudio = 0\n", "useAudio", 1, 1},
+      {"the next group after near misses", "[Settings]\nuseAudi = 1\nus\n[Other]\nuseAudio = 0\n",
+       "useAudio", 1, 1},
+    };
+    for (ReadCase& c : KeysFarOnANearMissesLine()) all.push_back(std::move(c));
+    return all;
+  }();
   return cases;
 }
 
@@ -183,6 +229,28 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheReadersWindow) {
       const std::size_t start = window - cut;  // the text's first byte in the file
       std::string file = ";" + std::string(start - 2, 'x') + "\n" + c.text;
       WriteBytes(t.file(), file);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
+    }
+  }
+}
+
+// The same texts once more with a comment line put right after their "[Settings]" line,
+// so that the group's own reading, which starts its window at the group, meets each byte
+// of what follows at the end of that window: a line cut in two, an LF at the window's end
+// with a CR after it in the next one, a key cut inside its first two bytes.
+TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheGroupsWindow) {
+  TempDir t;
+  const std::size_t window = SettingsStore::kReadWindowBytes;
+  for (const ReadCase& c : ReadCases()) {
+    std::string header;
+    for (const char* h : {"[Settings]\r\n", "[Settings]\n"}) {
+      if (c.text.rfind(h, 0) == 0) header = h;
+    }
+    if (header.empty()) continue;
+    const std::string rest = c.text.substr(header.size());
+    for (std::size_t cut = 1; cut <= rest.size(); ++cut) {
+      const std::string comment = ";" + std::string(window - cut - 2, 'x') + "\n";
+      WriteBytes(t.file(), header + comment + rest);
       EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
     }
   }

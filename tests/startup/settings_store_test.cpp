@@ -369,6 +369,14 @@ TEST(SettingsStoreRead, OnePassFindsEachKeysFirstLine) {
        {"hiScore", "HISCORE", "useWin"}, {4, 4, -1}},
       {"an empty key is never found, even by an empty name", "[Settings]\n= 5\nuseWin = 1\n",
        {"", "useWin"}, {-1, 1}},
+      {"more first bytes than the quick search holds",
+       "[Settings]\nal\nbrav = 1\n  alpha = 1\nc\nbravo = 2\nd = 9\ncharlie = 3\ndelta = 4\n"
+       "ech\necho = 5\nfoxtrot = 6\n",
+       {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"}, {1, 2, 3, 4, 5, 6}},
+      {"keys that open with bytes a line's end is made of",
+       "[Settings]\n-x = 1\n\ry = 2\n\r\rz = 3\n*w = 4\n", {"-x", "\ry", "\rz", "*w"},
+       {1, -1, 3, 4}},
+      {"a key of one byte", "[Settings]\nkk = 1\n k = 2\n", {"k", "kk"}, {2, 1}},
       {"more keys than one pass takes", manyText, many, manyExpected},
   };
   TempDir t;

@@ -71,17 +71,37 @@ struct LineFilter {
   // Where a name ends (a key at a space, "=" or LF, a group's at "]" or LF), and the
   // longest name wanted: a name in the file that runs longer is none of them.
   bool stop[256] = {};
+  Block stops[3] = {};  // the same bytes, a block each (one repeated for a group's name)
   std::size_t longest = 0;
+  // When every name is shorter than a block: each name folded, and the lanes past its end
+  // all ones, for comparing a whole name at once.
+  static constexpr std::size_t kMaxNames = 64;
+  bool shortNames = false;
+  Block nameLanes[kMaxNames] = {};
+  Block beyond[kMaxNames] = {};
   // False when a byte that opens a line could also be a space, a CR or an LF, which the
   // look back from it cannot tell apart; then every line goes the byte-by-byte way.
   bool usable = true;
 
   LineFilter(Kind k, const std::string_view* wanted, std::size_t n)
       : kind(k), names(wanted), count(n) {
-    for (const char c : kind == Kind::Keys ? std::string_view(" =\n") : std::string_view("]\n")) {
-      stop[static_cast<unsigned char>(c)] = true;
+    const std::string_view ends = kind == Kind::Keys ? " =\n" : "]\n\n";
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      stop[static_cast<unsigned char>(ends[i])] = true;
+      stops[i] = Splat(static_cast<unsigned char>(ends[i]));
     }
     for (std::size_t i = 0; i < n; ++i) longest = std::max(longest, wanted[i].size());
+    shortNames = longest < sizeof(Block) && n <= kMaxNames &&
+                 std::endian::native == std::endian::little;
+    for (std::size_t i = 0; shortNames && i < n; ++i) {
+      for (std::size_t j = 0; j < sizeof(Block); ++j) {
+        if (j < wanted[i].size()) {
+          nameLanes[i][j] = static_cast<unsigned char>(FoldAsciiLetter(wanted[i][j]));
+        } else {
+          beyond[i][j] = 0xFF;
+        }
+      }
+    }
     if (kind == Kind::Headers) {
       if (n == 1 && !wanted[0].empty()) {
         first.Add('[');
@@ -119,6 +139,34 @@ struct LineFilter {
     }
   }
 
+  // Where the first of the sixteen bytes at `p` that ends a name stands (16: none does).
+  std::size_t FirstStop(const char* p) const {
+    Block bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const auto hits = (bytes == stops[0]) | (bytes == stops[1]) | (bytes == stops[2]);
+    std::uint64_t half[2];
+    std::memcpy(half, &hits, sizeof half);
+    if (half[0] != 0) return std::countr_zero(half[0]) / 8;
+    if (half[1] != 0) return 8 + std::countr_zero(half[1]) / 8;
+    return sizeof(Block);
+  }
+  // Which names of `length` bytes the sixteen bytes at `p` begin with, letters compared
+  // as FoldAsciiLetter folds them.
+  std::uint64_t SameNames(const char* p, std::size_t length) const {
+    Block bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const Block small = Splat(0x20) & ((bytes >= Splat('a')) & (bytes <= Splat('z')));
+    const Block folded = bytes - small;
+    std::uint64_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (names[i].size() != length) continue;
+      const auto same = (folded == nameLanes[i]) | beyond[i];
+      std::uint64_t half[2];
+      std::memcpy(half, &same, sizeof half);
+      if ((half[0] & half[1]) == ~std::uint64_t{0}) found |= std::uint64_t{1} << i;
+    }
+    return found;
+  }
   // Whether the two bytes at `p` are an opening that Find finds.
   bool Opens(const char* p) const {
     const unsigned char b = static_cast<unsigned char>(p[0]);
@@ -286,9 +334,13 @@ class TextCursor {
         named = true;
       }
       std::size_t from = lo + 1;
-      std::size_t next = end;  // the LF that ends this line, once known
       if (named) {
-        if (NameHere(w, nameAt, end, filter, from) != 0) return Stay(line, true);
+        if (NameHere(w, nameAt, end, filter, from) != 0) {
+          // A wanted key counts only with "=" after the spaces; a header, as it is.
+          if (!keys) return Stay(line, true);
+          while (from < end && w[from] == ' ') ++from;
+          if (from == end || w[from] == '=') return Stay(line, true);
+        }
         // Not wanted. When its LF is near and the next line opens like a wanted one too (a
         // run of near misses, which a hostile file may hold), that line comes at once.
         const std::size_t near = std::min(end, from + kNearLineEnd);
@@ -299,29 +351,29 @@ class TextCursor {
           continue;
         }
       }
-      if (next == end) {
-        const std::size_t hit = filter.Find(w, from, end);
-        if (hit == end) {
-          // No line after this one opens with a searched byte in the window: on to the
-          // start of the last line that the window cuts.
-          next = LastLineEnd(w, lo, end);
-          if (next == end) return Stay(end, false);  // this line runs on past the window
-        } else {
-          // The found byte opens a line when only spaces (for keys) stand between it and
-          // an LF, or a CR right after an LF, that lie in what was already searched.
-          std::size_t q = hit;
-          if (keys) {
-            while (q > lo && w[q - 1] == ' ') --q;
-          }
-          if (q > lo && (w[q - 1] == '\n' || (w[q - 1] == '\r' && q - 1 > lo && w[q - 2] == '\n'))) {
-            line = q;
-            continue;
-          }
-          // Inside a line that cannot matter: nothing before its LF can open one.
-          const void* lf = std::memchr(w + hit + 1, '\n', end - hit - 1);
-          if (lf == nullptr) return Stay(end, false);
-          next = static_cast<std::size_t>(static_cast<const char*>(lf) - w);
+      std::size_t next;  // the LF that ends a line that cannot matter
+      const std::size_t hit = filter.Find(w, from, end);
+      if (hit == end) {
+        // No line after this one opens with a searched byte in the window: on to the
+        // start of the last line that the window cuts.
+        next = LastLineEnd(w, lo, end);
+        if (next == end) return Stay(end, false);  // this line runs on past the window
+      } else {
+        // The found byte opens a line when only spaces (for keys) stand between it and an
+        // LF, or a CR right after an LF, that lie in what was already searched.
+        std::size_t q = hit;
+        if (keys) {
+          while (q > lo && w[q - 1] == ' ') --q;
         }
+        if (q > lo &&
+            (w[q - 1] == '\n' || (w[q - 1] == '\r' && q - 1 > lo && w[q - 2] == '\n'))) {
+          line = q;
+          continue;
+        }
+        // Inside a line that cannot matter: nothing before its LF can open one.
+        const void* lf = std::memchr(w + hit + 1, '\n', end - hit - 1);
+        if (lf == nullptr) return Stay(end, false);
+        next = static_cast<std::size_t>(static_cast<const char*>(lf) - w);
       }
       // `next` is an LF; the line after it begins past a CR that follows straight away.
       if (next + 1 == end) return Stay(next, false);
@@ -374,7 +426,14 @@ class TextCursor {
                                 const LineFilter& filter, std::size_t& nameEnd) {
     const std::size_t limit = at + filter.longest + 1;
     std::size_t p = at;
-    while (p < end && p < limit && !filter.stop[static_cast<unsigned char>(w[p])]) ++p;
+    if (filter.shortNames && at + sizeof(LineFilter::Block) <= end) {
+      // Sixteen bytes hold a name of every wanted length and the byte after it.
+      p = std::min(limit, at + filter.FirstStop(w + at));
+      nameEnd = p;
+      return p == limit ? 0 : filter.SameNames(w + at, p - at);
+    } else {
+      while (p < end && p < limit && !filter.stop[static_cast<unsigned char>(w[p])]) ++p;
+    }
     nameEnd = p;
     if (p == limit) return 0;  // longer than every name
     if (p == end) return 1;

@@ -55,6 +55,8 @@ constexpr Layout kLayouts[] = {
     {"lines of spaces in the group", "[Settings]\r\n", "  \n", "hiScore = 77\n", 77, 0},
     {"keys cut short in the group", "[Settings]\r\n", "hiScor = 5\nuseWi = 6\n",
      "hiScore = 77\n", 77, 0},
+    {"keys without a value in the group", "[Settings]\r\n", "useAudio\nhiScore  x\n",
+     "hiScore = 77\n", 77, 0},
     {"headers [A], then the group", "", "[A]\n", "[Settings]\nhiScore = 77\n", 77, 0},
     {"headers [Setting], then the group", "", "[Setting]\n", "[Settings]\nhiScore = 77\n", 77,
      0},

@@ -128,8 +128,8 @@ const std::vector<ReadCase>& ReadCases() {
       {"zero byte ends the text", "[Settings]\r\n\0useAudio = 0\r\n"s, "useAudio", 1, 1},
       {"zero byte inside a number", "[Settings]\r\nhiScore = 12\0" "34\r\n"s, "hiScore", 0, 12},
       {"letters only fold A to Z", "[Settings]\r\nhiScor\xC9 = 4\r\n", "hiScor\xE9", 0, 0},
-      {"letters only fold A to Z, further lines after",
-       "[Settings]\r\nhiScor\xE9 = 4\r\nuseWin = 1\r\nuseKeys = 1\r\n", "hiScor\xC9", 0, 0},
+      {"other bytes match only themselves, further lines after",
+       "[Settings]\r\nhiScor\xE9 = 4\r\nuseWin = 1\r\nuseKeys = 1\r\n", "hiScor\xE9", 0, 4},
       {"empty file", "", "useAudio", 1, 1},
       // Where a header's name really ends, line ends folded or kept, values that are not
       // quite numbers.

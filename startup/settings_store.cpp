@@ -317,11 +317,11 @@ class TextCursor {
     const bool keys = filter.kind == LineFilter::Kind::Keys;
     std::size_t line = index_;
     for (;;) {
-      // `line` starts a line, inside the window. Judge it; `lo` is then a byte of it that is
-      // no space (or its LF), from which the look back below starts, and `from` where the
-      // search for the next line that may matter goes on.
+      // `line` starts a line, inside the window. Judge it; `lo` is then the byte of it that
+      // the look back below never passes (for keys, its first byte other than a space), and
+      // `from` where the search for the next line that may matter goes on.
       std::size_t lo = line;
-      std::size_t nameAt = lo;  // the line's name, when it may be a wanted one
+      std::size_t nameAt = line;  // the line's name, when it may be a wanted one
       bool named = false;
       if (keys) {
         while (lo < end && w[lo] == ' ') ++lo;

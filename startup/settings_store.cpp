@@ -55,9 +55,12 @@ struct LineFilter {
         full = true;
       }
     }
+    // The lanes equal to one of the first `n` bytes (the others being free).
+    template <std::size_t n>
     auto Hits(Block bytes) const {
-      return (bytes == lanes[0]) | (bytes == lanes[1]) | (bytes == lanes[2]) |
-             (bytes == lanes[3]);
+      auto hits = bytes == lanes[0];
+      for (std::size_t k = 1; k < n; ++k) hits |= bytes == lanes[k];
+      return hits;
     }
   };
 
@@ -185,7 +188,33 @@ struct LineFilter {
   // The first index in [from, end) where a line's opening is found, or `end`. An opening
   // that the window cuts is not found: the last line of a window is the caller's anyway.
   std::size_t Find(const char* w, std::size_t from, std::size_t end) const;
+  // Find's search by blocks, comparing each with `n` bytes a list: from `i` on, the first
+  // block's index that holds an opening, or the first place where no whole block is left.
+  template <std::size_t n>
+  std::size_t FindInBlocks(const char* w, std::size_t i, std::size_t end) const;
 };
+
+template <std::size_t n>
+std::size_t LineFilter::FindInBlocks(const char* w, std::size_t i, std::size_t end) const {
+  constexpr std::size_t kBlock = sizeof(Block);
+  const Block bit5 = Splat(kBit5);
+  for (; i + kBlock < end; i += kBlock) {
+    Block here;
+    Block after;
+    std::memcpy(&here, w + i, kBlock);
+    std::memcpy(&after, w + i + 1, kBlock);
+    here |= bit5;
+    after |= bit5;
+    const auto hits = alone.Hits<n>(here) | (first.Hits<n>(here) & second.Hits<n>(after));
+    std::uint64_t half[2];
+    std::memcpy(half, &hits, sizeof half);
+    if ((half[0] | half[1]) != 0) {
+      return i + (half[0] != 0 ? std::countr_zero(half[0]) / 8
+                               : 8 + std::countr_zero(half[1]) / 8);
+    }
+  }
+  return i;
+}
 
 // Sixteen bytes at a time, as the compiler's vector types allow on every target, each byte
 // with bit 5 set compared with the lists.
@@ -193,22 +222,14 @@ std::size_t LineFilter::Find(const char* w, std::size_t from, std::size_t end) c
   std::size_t i = from;
   if (!alone.full && !first.full && !second.full &&
       std::endian::native == std::endian::little) {
-    constexpr std::size_t kBlock = sizeof(Block);
-    const Block bit5 = Splat(kBit5);
-    for (; i + kBlock < end; i += kBlock) {
-      Block here;
-      Block after;
-      std::memcpy(&here, w + i, kBlock);
-      std::memcpy(&after, w + i + 1, kBlock);
-      here |= bit5;
-      after |= bit5;
-      const auto hits = alone.Hits(here) | (first.Hits(here) & second.Hits(after));
-      std::uint64_t half[2];
-      std::memcpy(half, &hits, sizeof half);
-      if ((half[0] | half[1]) != 0) {
-        return i + (half[0] != 0 ? std::countr_zero(half[0]) / 8
-                                 : 8 + std::countr_zero(half[1]) / 8);
-      }
+    // As few compares as the longest list needs.
+    const std::size_t widest = std::max({alone.count, first.count, second.count});
+    if (widest <= 1) {
+      i = FindInBlocks<1>(w, i, end);
+    } else if (widest <= 2) {
+      i = FindInBlocks<2>(w, i, end);
+    } else {
+      i = FindInBlocks<kListBytes>(w, i, end);
     }
   }
   for (; i + 1 < end; ++i) {

@@ -196,6 +196,21 @@ e2e_press_until_gone() {
   e2e_fail "$3"
 }
 
+# e2e_escape_ends_game SECONDS: with the game window (WINDOW_ID) focused, Escape held for a
+# second keeps the game going, and its release ends the program with exit code 0 within
+# SECONDS.
+e2e_escape_ends_game() {
+  e2e_focus "$WINDOW_ID"
+  # The game reads the keyboard once a frame, and only once it has seen the focus.
+  sleep 0.5
+  xdotool keydown Escape
+  sleep 1
+  e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
+  xdotool keyup Escape
+  e2e_wait_exit "$1"
+  [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+}
+
 # The options window opens with the focus on Start Game: Space starts the game.
 e2e_answer_options() {
   e2e_wait_window Quendrix 192 190 "$E2E_START_SECONDS"

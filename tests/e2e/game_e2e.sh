@@ -31,15 +31,7 @@ case "$scenario" in
     e2e_start_game
     e2e_answer_options
     e2e_wait_window Quendrix 1024 768 "$E2E_START_SECONDS"
-    e2e_focus "$WINDOW_ID"
-    # The game reads the keyboard once a frame, and only once it has seen the focus.
-    sleep 0.5
-    xdotool keydown Escape
-    sleep 1
-    e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
-    xdotool keyup Escape
-    e2e_wait_exit 10
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_escape_ends_game 10
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^hiScore = 123\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "best score lost"
     ;;

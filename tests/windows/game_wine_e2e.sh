@@ -77,15 +77,7 @@ play_windowed_and_escape() {
   e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
   e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
   probe_says client Quendrix 640x480
-  e2e_focus "$WINDOW_ID"
-  # The game reads the keyboard once a frame, and only once it has seen the focus.
-  sleep 0.5
-  xdotool keydown Escape
-  sleep 1
-  e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
-  xdotool keyup Escape
-  e2e_wait_exit 20
-  [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+  e2e_escape_ends_game 20
 }
 
 # expect_only_files DIR NAMES...: nothing beside the game but these (no temporary left).
@@ -156,14 +148,7 @@ Button OK"
     screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
     e2e_wait_window Quendrix "${screen%x*}" "${screen#*x}" "$E2E_START_SECONDS"
     probe_says client Quendrix "$screen"
-    e2e_focus "$WINDOW_ID"
-    sleep 0.5
-    xdotool keydown Escape
-    sleep 1
-    e2e_running || { xdotool keyup Escape; e2e_fail "the game ended while Escape was held"; }
-    xdotool keyup Escape
-    e2e_wait_exit 20
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_escape_ends_game 20
     five_lines 0 0 0 300 >"$E2E_DIR/expected.ini"
     cmp "$E2E_DIR/expected.ini" "$E2E_GAME_DIR/Quendrix.ini" || e2e_fail "settings file after play"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe

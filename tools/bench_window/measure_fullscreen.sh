@@ -24,6 +24,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xorg_dummy.sh"
+. "$here/bench_lib.sh"
 seconds=60
 runs=1
 build=${BUILD_DIR:-$here/../../build}
@@ -92,8 +93,6 @@ stop_display() {
 }
 
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
-status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
 now() { date +%s.%N; }
 share() {  # ticks0 ticks1 t0 t1: per cent of one core
   awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$ticks" \
@@ -103,29 +102,6 @@ gl_mapped() {
   grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$1/maps" 2>/dev/null && echo GL || echo no-GL
 }
 
-# A visible window of this title and size: its id, or nothing within 30 s.
-find_window() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    kill -0 "$RUN_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-focus() {
-  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-}
 
 # steady NAME PID: CPU of PID and of the X server over the steady part, which starts now;
 # then peak memory, OpenGL and the display mode, into $work/NAME.steady.

@@ -22,6 +22,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/bench_lib.sh"
 runs=3
 seconds=10
 build=${BUILD_DIR:-$here/../../build}
@@ -88,8 +89,6 @@ xserver=$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null)
 kill -0 "${xserver:-0}" 2>/dev/null || xserver=""
 
 # utime + stime of the whole process, in clock ticks (the name field may hold spaces).
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
-status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
 # sample PID NAME: the CPU share over the steady window starting now, and the resident
 # memory and thread count at its end, into $work/NAME.sample; the memory map into --keep.
@@ -156,29 +155,6 @@ run_bare() {
   wait "$TIME_PID"
 }
 
-# A visible window of this title and size: its id, or nothing within 30 s.
-find_window() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    kill -0 "$RUN_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-focus() {
-  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-}
 
 run_game() {
   local name=$1 dir=$work/game id try

@@ -1,0 +1,30 @@
+# Pieces both window benchmarks use: per-process CPU and memory from /proc, and finding
+# and focusing the game's windows. Sourced, not run; the caller sets RUN_PID to the
+# program whose windows it waits for.
+
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
+status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
+
+# A visible window of this title and size: its id, or nothing within 30 s.
+find_window() {
+  local id
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    kill -0 "$RUN_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+focus() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+}

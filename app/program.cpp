@@ -31,7 +31,9 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   s.random.Seed(MillisecondTick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
+  devices.KeepSettingsWith([&g, &settings] { WriteSettingsAtEnd(g, settings.write); });
   RunFrameLoop(g, s);
+  devices.KeepSettingsWith(nullptr);
   WriteSettingsAtEnd(g, settings.write);
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -70,4 +71,8 @@ class Devices {
   // True once the system asked the program to end outside PollEvent: a close request
   // to the full-screen window (Alt+F4, session end) or SIGTERM, seen by PresentFrame.
   virtual bool CloseRequested() { return false; }
+  // What keeps the settings as the end of a run would write them, for a platform whose
+  // program may be put away in the background and never come back (a browser tab): it
+  // is called between frames, and play goes on. Empty: nothing to keep.
+  virtual void KeepSettingsWith(std::function<void()> save) { (void)save; }
 };

@@ -10,6 +10,8 @@ extern "C" {
 void qx_page_sleep(int ms);
 void qx_page_begin_play();
 int qx_page_close_requested();
+int qx_page_hidden();
+int qx_page_take_keep_request();
 int qx_page_full_screen();
 void qx_page_show_error(const char* title, const char* text);
 void qx_page_ended();
@@ -48,6 +50,10 @@ void PageYield() {
 void PageBeginPlay() { qx_page_begin_play(); }
 
 bool PageCloseRequested() { return qx_page_close_requested() != 0; }
+
+bool PageHidden() { return qx_page_hidden() != 0; }
+
+bool PageTakeKeepRequest() { return qx_page_take_keep_request() != 0; }
 
 bool PageRequestFullScreen() { return qx_page_full_screen() != 0; }
 

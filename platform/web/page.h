@@ -18,10 +18,17 @@ unsigned long PageSleeps();
 // Gives the browser one turn (a frame that took its whole interval slept in none).
 void PageYield();
 
-// Play has begun: from now on the page being hidden or closed is a close request.
+// Play has begun: from now on the page being closed is a close request, and its being
+// hidden (another tab, a minimised window) asks for the settings to be kept.
 void PageBeginPlay();
-// The player hid or left the page during play.
+// The player closed, reloaded or left the page during play.
 bool PageCloseRequested();
+// The page is out of sight: the game screen is inactive, as a desktop full screen in
+// the background.
+bool PageHidden();
+// True once for each hiding of the page during play: the settings are to be written now,
+// since a page in the background may be discarded without another word.
+bool PageTakeKeepRequest();
 
 // Puts the canvas on black into the browser's full-screen view; false when the browser
 // does not (no recent key press or click of the player's, or no full screen at all).

@@ -20,6 +20,10 @@ mergeInto(LibraryManager.library, {
     // a close request (before it, the run has nothing to keep).
     playing: false,
     closeRequested: false,
+    // The page was hidden during play: the program writes the settings at its next turn.
+    keepRequested: false,
+    // Answers the write the program waits for, when the page is closed meanwhile.
+    answerWrite: null,
     // The page is going away: the database gets no later turn to begin a write.
     closing: false,
     // Paths the database holds as last written; null until the folder is loaded.
@@ -94,8 +98,12 @@ mergeInto(LibraryManager.library, {
       var answered = false;
       function answer(err) {
         if (err) QxPage.stored = null;  // unknown now: the next write is a full one
-        if (!answered) { answered = true; callback(err); }
+        if (answered) return;
+        answered = true;
+        QxPage.answerWrite = null;
+        callback(err);
       }
+      QxPage.answerWrite = answer;
       tx.oncomplete = function() { answer(null); };
       tx.onabort = function() { answer(tx.error || new Error('write aborted')); };
       if (tx.commit) tx.commit();
@@ -104,14 +112,25 @@ mergeInto(LibraryManager.library, {
       if (QxPage.closing) answer(null);
     },
 
-    // Hiding or leaving the page during play is the page's close request: the run ends
-    // as at a desktop window's close box and the settings file (with the best score) is
-    // written. The program sleeps between frames; it is woken here so that it reaches
-    // its end inside this handler, before the page is gone.
+    // Leaving the page during play (closing, reloading, another page) is the page's
+    // close request: the run ends as at a desktop window's close box and the settings
+    // file (with the best score) is written. The program sleeps between frames, or waits
+    // for a write begun when the page was hidden just before; it is woken here so that
+    // it reaches its end inside this handler, before the page is gone.
     pageGoes: function() {
       if (!QxPage.playing || QxPage.closeRequested) return;
       QxPage.closeRequested = true;
       QxPage.closing = true;
+      if (QxPage.answerWrite) QxPage.answerWrite(null);
+      if (QxPage.wake) QxPage.wake();
+    },
+
+    // A page hidden during play (another tab, the window minimised) may be discarded by
+    // the browser without another event: the program is woken to write the settings at
+    // once, then plays on with nothing shown.
+    pageHidden: function() {
+      if (!QxPage.playing || QxPage.closing) return;
+      QxPage.keepRequested = true;
       if (QxPage.wake) QxPage.wake();
     },
 
@@ -124,7 +143,8 @@ mergeInto(LibraryManager.library, {
         // A page being closed gives no timer another turn: the rest of the run (to the
         // end of the frame, the close request, the settings written) happens now, inside
         // the handler that saw the page go.
-        if (QxPage.closing) {
+        // A page just hidden likewise: its settings are written before it sleeps.
+        if (QxPage.closing || QxPage.keepRequested) {
           wakeUp();
           return;
         }
@@ -141,7 +161,7 @@ mergeInto(LibraryManager.library, {
     watchPage: function() {
       if (typeof document === 'undefined') return;
       document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') QxPage.pageGoes();
+        if (document.visibilityState === 'hidden') QxPage.pageHidden();
       });
       window.addEventListener('pagehide', QxPage.pageGoes);
     }
@@ -159,13 +179,24 @@ mergeInto(LibraryManager.library, {
   qx_page_begin_play__deps: ['$QxPage'],
   qx_page_begin_play: function() {
     QxPage.playing = true;
-    // A page already hidden when play begins has been left by its player.
-    if (document.visibilityState === 'hidden') QxPage.pageGoes();
+    // A page already hidden when play begins keeps the settings as at a hiding.
+    if (document.visibilityState === 'hidden') QxPage.pageHidden();
   },
 
   qx_page_close_requested__deps: ['$QxPage'],
   qx_page_close_requested: function() {
     return QxPage.closeRequested ? 1 : 0;
+  },
+
+  qx_page_hidden: function() {
+    return document.visibilityState === 'hidden' ? 1 : 0;
+  },
+
+  qx_page_take_keep_request__deps: ['$QxPage'],
+  qx_page_take_keep_request: function() {
+    var wanted = QxPage.keepRequested;
+    QxPage.keepRequested = false;
+    return wanted ? 1 : 0;
   },
 
   // Puts the stage (the canvas on black) into the browser's full-screen view; 1 when the

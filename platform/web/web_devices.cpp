@@ -70,13 +70,22 @@ class WebDevices final : public Devices {
 
   int PollEvent() override { return PageCloseRequested() ? kEventClose : sdl_->PollEvent(); }
   void PresentFrame(BackBuffer& screen) override {
-    sdl_->PresentFrame(screen);
+    // A hidden page shows nothing: as a desktop full screen in the background, nothing is
+    // flipped and sprites draw nothing, while the loop and the game go on.
+    if (PageHidden()) {
+      screen.active = false;
+    } else {
+      sdl_->PresentFrame(screen);
+    }
     const unsigned long sleeps = PageSleeps();
     pacer_.Wait();
     // The browser takes input and paints only while the program waits: a frame slow
     // enough to have slept not at all still gives it its turn.
     if (PageSleeps() == sleeps) PageYield();
+    // The page was hidden during the wait: the settings are written now, between frames.
+    if (PageTakeKeepRequest() && keepSettings_) keepSettings_();
   }
+  void KeepSettingsWith(std::function<void()> save) override { keepSettings_ = std::move(save); }
   bool ReadKeyboard(Keyboard::State& state) override { return sdl_->ReadKeyboard(state); }
   bool CloseRequested() override { return PageCloseRequested() || sdl_->CloseRequested(); }
 
@@ -84,6 +93,7 @@ class WebDevices final : public Devices {
   std::unique_ptr<Devices> sdl_;
   FramePacer pacer_;
   int fullScreenDepth_ = 0;
+  std::function<void()> keepSettings_;
 };
 }  // namespace
 

@@ -304,6 +304,54 @@ test("leaving the page during play keeps a best score just made", async (t) => {
   }
 });
 
+// Another tab or a minimised window hides the page: the settings are written at once (a
+// page in the background may be discarded without another word), nothing is shown, and
+// the run goes on; shown again, play carries on where it was.
+test("hiding the page during play keeps the best score, and play goes on", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  const b = await launch();
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(page);
+  await game.clickControl(page, "Window Mode");
+  await game.clickControl(page, "Start Game");
+  await game.waitForScreen(page, 640, 480);
+  await game.scoreWithSpaceHeld(page);
+  await page.keyboard.up("Space");
+  assert.equal(await game.readSettings(page), null, "nothing saved before hiding");
+
+  // The browser's window minimised: the page is hidden as by the player, timers slowed.
+  const cdp = await page.target().createCDPSession();
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  const windowState = (state) => cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: state } });
+  const visibility = () => page.evaluate(() => document.visibilityState);
+  await windowState("minimized");
+  await waitFor("the page hidden", async () => (await visibility()) === "hidden", 5000);
+  const text = await waitFor("the settings file", () => game.readSettings(page), 5000);
+  const saved = game.parseSettings(text);
+  assert.ok(saved.hiScore >= 10, `a best score was kept: ${saved.hiScore}`);
+  assert.equal(text, game.settingsText(0, 1, 1, saved.hiScore), "the bytes of a run's end");
+  const presented = await page.evaluate(() => window.qxPresented);
+  await sleep(2000);
+  assert.equal(await page.evaluate(() => window.qxPresented), presented, "nothing shown while hidden");
+  assert.equal(await game.ended(page), false, "the run goes on");
+
+  await windowState("normal");
+  await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
+  await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
+  const before = game.cannonX(await game.canvas(page));
+  assert.ok(before !== null, "the cannon is drawn");
+  await page.keyboard.down("ArrowLeft");
+  await sleep(1000);
+  await page.keyboard.up("ArrowLeft");
+  const after = game.cannonX(await game.canvas(page));
+  assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+  await game.tap(page, "Escape");
+  await waitFor("the end of the game", () => game.ended(page), 10000);
+  const last = game.parseSettings(await game.readSettings(page));
+  assert.ok(last.hiScore >= saved.hiScore, `the best score at the end: ${last.hiScore}`);
+});
+
 // A device that fails shows the Error box's text in the page's dialog; after OK the run
 // is over and no settings file is written.
 const kFailures = [

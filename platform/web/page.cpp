@@ -9,6 +9,7 @@
 extern "C" {
 void qx_page_sleep(int ms);
 void qx_page_begin_play();
+void qx_page_present(const std::uint8_t* rgba, int width, int height);
 int qx_page_close_requested();
 int qx_page_hidden();
 int qx_page_take_keep_request();
@@ -41,6 +42,10 @@ FramePacer::Clock PageClock() {
 }
 
 unsigned long PageSleeps() { return sleeps; }
+
+void PagePresent(const std::uint8_t* rgba, int width, int height) {
+  qx_page_present(rgba, width, height);
+}
 
 void PageYield() {
   ++sleeps;

@@ -2,6 +2,7 @@
 // What the browser build asks of the page it runs in (page_library.js is the page's side).
 // The program keeps its one call stack: each wait here hands the browser control until
 // the page resumes the program.
+#include <cstdint>
 #include <string>
 
 #include "platform/frame_pacer.h"
@@ -15,6 +16,8 @@ std::string PersistentFolder();
 FramePacer::Clock PageClock();
 // How many sleeps of PageClock() have been taken so far.
 unsigned long PageSleeps();
+// Puts `rgba` (width x height, bytes R, G, B, A) on the page's canvas at its top left.
+void PagePresent(const std::uint8_t* rgba, int width, int height);
 // Gives the browser one turn (a frame that took its whole interval slept in none).
 void PageYield();
 

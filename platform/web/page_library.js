@@ -176,6 +176,22 @@ mergeInto(LibraryManager.library, {
   emscripten_sleep__deps: ['$QxPage'],
   emscripten_sleep: function(ms) { QxPage.sleep(ms); },
 
+  // One frame onto the canvas: the pixels are read where the program keeps them, through
+  // an ImageData over its memory (made again only if that memory grows or moves).
+  qx_page_present__deps: ['$QxPage'],
+  qx_page_present: function(rgba, width, height) {
+    var image = QxPage.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || QxPage.imageAt !== rgba ||
+        image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+        width, height);
+      QxPage.image = image;
+      QxPage.imageAt = rgba;
+      QxPage.context = Module['canvas'].getContext('2d');
+    }
+    QxPage.context.putImageData(image, 0, 0);
+  },
+
   qx_page_begin_play__deps: ['$QxPage'],
   qx_page_begin_play: function() {
     QxPage.playing = true;

@@ -1,6 +1,9 @@
 #include "platform/web/web_devices.h"
 
+#include <vector>
+
 #include "platform/back_buffer.h"
+#include "platform/canvas_pixels.h"
 #include "platform/frame_pacer.h"
 #include "platform/web/page.h"
 
@@ -41,7 +44,7 @@ class WebDevices final : public Devices {
     if (sdl_->OpenDisplayInWindow(window, x, y, width, height, stretch, rightMargin,
                                   bottomMargin) == 0)
       return 0;
-    PageBeginPlay();
+    BeginPlay();
     return 1;
   }
   void RequestRefreshRate(int) override {}
@@ -57,7 +60,7 @@ class WebDevices final : public Devices {
     }
     fullScreenDepth_ = depth;
     if (pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
-    PageBeginPlay();
+    BeginPlay();
     return 1;
   }
   int CapFrameRate(int fps) override {
@@ -72,11 +75,12 @@ class WebDevices final : public Devices {
   void PresentFrame(BackBuffer& screen) override {
     // A hidden page shows nothing: as a desktop full screen in the background, nothing is
     // flipped and sprites draw nothing, while the loop and the game go on.
-    if (PageHidden()) {
-      screen.active = false;
-    } else {
-      sdl_->PresentFrame(screen);
-    }
+    screen.active = !PageHidden();
+    // The canvas is SDL's, opened with the screen; each frame goes onto it straight, in
+    // its own byte order, rather than through SDL's renderer (a texture upload, a clear,
+    // a converting copy, then the page's copy of the window surface).
+    if (screen.active && canvasOpen_ && ToCanvasPixels(screen, canvasPixels_.data()))
+      PagePresent(canvasPixels_.data(), BackBuffer::kWidth, BackBuffer::kHeight);
     const unsigned long sleeps = PageSleeps();
     pacer_.Wait();
     // The browser takes input and paints only while the program waits: a frame slow
@@ -90,10 +94,18 @@ class WebDevices final : public Devices {
   bool CloseRequested() override { return PageCloseRequested() || sdl_->CloseRequested(); }
 
  private:
+  void BeginPlay() {
+    canvasOpen_ = true;
+    canvasPixels_.resize(static_cast<std::size_t>(BackBuffer::kWidth) * BackBuffer::kHeight * 4);
+    PageBeginPlay();
+  }
+
   std::unique_ptr<Devices> sdl_;
   FramePacer pacer_;
   int fullScreenDepth_ = 0;
   std::function<void()> keepSettings_;
+  bool canvasOpen_ = false;
+  std::vector<std::uint8_t> canvasPixels_;
 };
 }  // namespace
 

@@ -339,8 +339,11 @@ test("hiding the page during play keeps the best score, and play goes on", async
   await windowState("normal");
   await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
   await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
-  const before = game.cannonX(await game.canvas(page));
-  assert.ok(before !== null, "the cannon is drawn");
+  // A bomb may have hit the cannon meanwhile: it stands again once its explosion is over.
+  const [before] = await waitFor("the cannon drawn", async () => {
+    const x = game.cannonX(await game.canvas(page));
+    return x === null ? null : [x];
+  }, 8000);
   await page.keyboard.down("ArrowLeft");
   await sleep(1000);
   await page.keyboard.up("ArrowLeft");

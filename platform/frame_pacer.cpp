@@ -34,7 +34,8 @@ void FramePacer::Wait() {
   if (fps_ == 0) return;
   std::int64_t now = clock_.nowNs();
   const std::int64_t remaining = lastReturnNs_ + intervalNs_ - now;
-  if (remaining > kSpinMarginNs) clock_.sleepUntilNs(lastReturnNs_ + intervalNs_ - kSpinMarginNs);
+  if (remaining > clock_.spinMarginNs)
+    clock_.sleepUntilNs(lastReturnNs_ + intervalNs_ - clock_.spinMarginNs);
   // "More than" the interval: equal is not yet enough.
   do {
     now = clock_.nowNs();

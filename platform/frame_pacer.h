@@ -10,9 +10,16 @@
 // loop costs a few per cent of a core instead of all of it.
 class FramePacer {
  public:
+  // Sleeping stops this long before the deadline, which leaves room for the sleep
+  // waking up late (typically tens of microseconds here); the rest is spun.
+  static constexpr std::int64_t kSpinMarginNs = 500'000;
+
   struct Clock {
     std::function<std::int64_t()> nowNs;                  // monotonic, nanoseconds
     std::function<void(std::int64_t)> sleepUntilNs;       // may wake a little late
+    // A clock whose sleep already stops short of its target (a browser's whole
+    // milliseconds) needs less.
+    std::int64_t spinMarginNs = kSpinMarginNs;
   };
   // The high-resolution monotonic counter and the system's sleep.
   static Clock SystemClock();
@@ -28,10 +35,6 @@ class FramePacer {
 
   // Waits out the rest of the interval; returns at once with no cap.
   void Wait();
-
-  // Sleeping stops this long before the deadline, which leaves room for the sleep
-  // waking up late (typically tens of microseconds here); the rest is spun.
-  static constexpr std::int64_t kSpinMarginNs = 500'000;
 
  private:
   Clock clock_;

@@ -22,6 +22,8 @@ namespace {
 // The mount point page_library.js gives the folder.
 constexpr const char* kPersistentFolder = "/quendrix/";
 constexpr double kNsPerMs = 1e6;
+// Measured in headless Chromium: 75.4 to 75.5 frames a second at this margin.
+constexpr std::int64_t kPageSpinMarginNs = 250'000;
 unsigned long sleeps = 0;
 }  // namespace
 
@@ -30,9 +32,12 @@ std::string PersistentFolder() { return kPersistentFolder; }
 FramePacer::Clock PageClock() {
   FramePacer::Clock c;
   c.nowNs = [] { return static_cast<std::int64_t>(emscripten_get_now() * kNsPerMs); };
+  // A browser's timer wakes a little after its whole milliseconds: with the sleep rounded
+  // down, a small margin keeps the wake mostly before the deadline (with none, frames
+  // came a fraction late and the rate fell under 75), and the spin stays short.
+  c.spinMarginNs = kPageSpinMarginNs;
   c.sleepUntilNs = [](std::int64_t ns) {
-    // Whole milliseconds, rounded down: the browser's timers wake a little late, and the
-    // pacer spins out the rest.
+    // Whole milliseconds, rounded down; the pacer spins out the rest.
     const double ms = std::floor((static_cast<double>(ns) / kNsPerMs) - emscripten_get_now());
     if (ms < 1) return;
     ++sleeps;

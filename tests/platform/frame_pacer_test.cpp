@@ -85,6 +85,27 @@ TEST(FramePacer, SleepsMostOfTheWaitAndNeverPastTheDeadline) {
   EXPECT_LE(clock.now - before, kInterval75 - FramePacer::kSpinMarginNs + 3 * kMs + 10'000);
 }
 
+// The clock names how far before the deadline sleeping stops; the rule holds for each.
+TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
+  for (const std::int64_t margin : {std::int64_t{0}, FramePacer::kSpinMarginNs, 2 * kMs}) {
+    FakeClock clock;
+    FramePacer::Clock c = clock.Bind();
+    c.spinMarginNs = margin;
+    FramePacer pacer(c);
+    pacer.SetCap(75);
+    std::int64_t last = clock.now;
+    for (int frame = 0; frame < 5; ++frame) {
+      clock.now += 2 * kMs;  // the frame's work
+      pacer.Wait();
+      ASSERT_EQ(clock.sleepTargets.size(), static_cast<std::size_t>(frame + 1)) << margin;
+      EXPECT_EQ(clock.sleepTargets.back(), last + kInterval75 - margin) << margin;
+      EXPECT_GT(clock.now - last, kInterval75) << margin;
+      EXPECT_LE(clock.now - last, kInterval75 + 2 * clock.readCostNs) << margin;
+      last = clock.now;
+    }
+  }
+}
+
 TEST(FramePacer, ASlowFrameIsNotCaughtUp) {
   FakeClock clock;
   FramePacer pacer(clock.Bind());

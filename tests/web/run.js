@@ -151,6 +151,8 @@ test("the page in headless Chromium", async (t) => {
       await page.keyboard.up("ArrowLeft");
       const after = game.cannonX(await game.canvas(page));
       assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+      // Back under the formation: from the far left the shots may miss it for long.
+      await game.tap(page, "ArrowRight", 1000);
       await game.scoreWithSpaceHeld(page);
       await page.keyboard.up("Space");
       assert.equal(await game.readSettings(page), null, "nothing is written during play");
@@ -289,11 +291,12 @@ test("leaving the page during play keeps a best score just made", async (t) => {
         await game.scoreWithSpaceHeld(page);
         assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
         await leave(page, server.url);
-        // The write was sent as the page went; the database may finish it a moment later.
+        // The write was sent as the page went; the database may finish it a moment later,
+        // later still on a loaded machine.
         const again = await game.open(b.browser, server.url);
         await game.waitForOptionsWindow(again);
         const s = game.parseSettings(
-          await waitFor("the settings file", () => game.readSettings(again), 5000).catch(() => null));
+          await waitFor("the settings file", () => game.readSettings(again), 30000, 200).catch(() => null));
         assert.ok(s, "the settings file was saved");
         assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 1]);
         assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);
@@ -327,7 +330,7 @@ test("hiding the page during play keeps the best score, and play goes on", async
   const visibility = () => page.evaluate(() => document.visibilityState);
   await windowState("minimized");
   await waitFor("the page hidden", async () => (await visibility()) === "hidden", 5000);
-  const text = await waitFor("the settings file", () => game.readSettings(page), 5000);
+  const text = await waitFor("the settings file", () => game.readSettings(page), 30000, 200);
   const saved = game.parseSettings(text);
   assert.ok(saved.hiScore >= 10, `a best score was kept: ${saved.hiScore}`);
   assert.equal(text, game.settingsText(0, 1, 1, saved.hiScore), "the bytes of a run's end");

@@ -149,12 +149,22 @@ function highScoreText(img) {
 }
 
 // Holds Space until the best score shown changes (a shot has downed an invader): bombs
-// fall at random, so the first hit may take a shot or a few. Space stays down.
-async function scoreWithSpaceHeld(page, timeoutMs = 15000) {
+// fall at random, so the first hit may take a shot or a few, and a bomb may end the game
+// first: S, tapped now and then, starts a new one (it does nothing during play). Space
+// stays down.
+const kRestartEveryMs = 2000;
+async function scoreWithSpaceHeld(page, timeoutMs = 30000) {
   const before = highScoreText(await canvas(page));
   await page.keyboard.down("Space");
-  await waitFor("a best score", async () => !highScoreText(await canvas(page)).equals(before),
-    timeoutMs, 100);
+  let restartAt = Date.now() + kRestartEveryMs;
+  await waitFor("a best score", async () => {
+    if (!highScoreText(await canvas(page)).equals(before)) return true;
+    if (Date.now() > restartAt) {
+      await tap(page, "s");
+      restartAt = Date.now() + kRestartEveryMs;
+    }
+    return false;
+  }, timeoutMs, 100);
 }
 
 async function ended(page) {

@@ -150,7 +150,7 @@ test("the page in headless Chromium", async (t) => {
       await sleep(1000);
       await page.keyboard.up("ArrowLeft");
       const after = game.cannonX(await game.canvas(page));
-      assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+      assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
       // Back under the formation: from the far left the shots may miss it for long.
       await game.tap(page, "ArrowRight", 1000);
       await game.scoreWithSpaceHeld(page);
@@ -342,16 +342,17 @@ test("hiding the page during play keeps the best score, and play goes on", async
   await windowState("normal");
   await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
   await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
-  // A bomb may have hit the cannon meanwhile: it stands again once its explosion is over.
+  // A bomb may have ended the game meanwhile: S starts a new one (and does nothing in play).
   const [before] = await waitFor("the cannon drawn", async () => {
     const x = game.cannonX(await game.canvas(page));
+    if (x === null) await game.tap(page, "s");
     return x === null ? null : [x];
-  }, 8000);
+  }, 10000, 200);
   await page.keyboard.down("ArrowLeft");
   await sleep(1000);
   await page.keyboard.up("ArrowLeft");
   const after = game.cannonX(await game.canvas(page));
-  assert.ok(after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+  assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
   await game.tap(page, "Escape");
   await waitFor("the end of the game", () => game.ended(page), 10000);
   const last = game.parseSettings(await game.readSettings(page));

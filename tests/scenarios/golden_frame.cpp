@@ -3,8 +3,7 @@
 // pixel that differs. After a deliberate change to the pictures, run the tests with
 // QX_UPDATE_GOLDEN=1 to rewrite the PNGs, and look at them before committing.
 // Usage: qx_golden_frame SCENARIO DEPTH GOLDEN_PNG
-#include <png.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,29 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/png_file/png_file.h"
 #include "tools/sim/scenario_runner.h"
 #include "tools/sim/sim_text_painter.h"
 
 namespace {
 
-struct Picture {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.width = image.width;
-  picture.height = image.height;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
-
-std::string Rgb(const png_byte* p) {
+std::string Rgb(const std::uint8_t* p) {
   return "rgb(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) +
          ")";
 }
@@ -96,14 +79,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  Picture expected, actual;
-  const bool readActual = ReadPng(shot, actual);
+  RgbPicture expected, actual;
+  const bool readActual = ReadPngFile(shot, actual);
   std::filesystem::remove(shot);
   if (!readActual) {
     std::cerr << what << ": the shot could not be read back\n";
     return 1;
   }
-  if (!ReadPng(golden, expected)) {
+  if (!ReadPngFile(golden, expected)) {
     std::cerr << what << ": no golden frame " << golden
               << " (run with QX_UPDATE_GOLDEN=1 to write it)\n";
     return 1;
@@ -115,9 +98,8 @@ int main(int argc, char** argv) {
   }
   for (unsigned y = 0; y < actual.height; ++y) {
     for (unsigned x = 0; x < actual.width; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * actual.width + x) * 3;
-      const png_byte* a = &actual.rgb[at];
-      const png_byte* e = &expected.rgb[at];
+      const std::uint8_t* a = actual.At(x, y);
+      const std::uint8_t* e = expected.At(x, y);
       if (a[0] != e[0] || a[1] != e[1] || a[2] != e[2]) {
         std::cerr << what << ": first differing pixel (" << x << ", " << y << ") is " << Rgb(a)
                   << ", " << golden << " has " << Rgb(e) << "\n";

@@ -2,53 +2,37 @@
 // its golden PNG with pixels changed must fail and name the scenario, the depth and the
 // first differing pixel in reading order; the rewrite switch must put the true frame back.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "assets/png_file/png_file.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<png_byte> rgb;
-
-  png_byte* At(unsigned x, unsigned y) { return &rgb[(std::size_t{y} * width + x) * 3]; }
-};
-
-Picture ReadPng(const fs::path& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.width = image.width;
-  p.height = image.height;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) p.rgb.clear();
+RgbPicture ReadPng(const fs::path& path) {
+  RgbPicture p;
+  if (!ReadPngFile(path.string(), p)) p.rgb.clear();
   return p;
 }
 
-void WritePng(const fs::path& path, const Picture& p) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = p.width;
-  image.height = p.height;
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr));
+void WritePng(const fs::path& path, const RgbPicture& p) {
+  std::string error;
+  ASSERT_TRUE(WritePngFile(path.string(), static_cast<int>(p.width), static_cast<int>(p.height), 3,
+                           p.rgb.data(), error))
+      << error;
 }
 
-std::string Rgb(const png_byte* p) {
+std::string Rgb(const std::uint8_t* p) {
   return "rgb(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) +
          ")";
 }
@@ -96,7 +80,7 @@ class GoldenFrameCheck : public ::testing::TestWithParam<const char*> {
 
 TEST_P(GoldenFrameCheck, NamesTheScenarioTheDepthAndTheFirstDifferingPixel) {
   const std::string depth = GetParam();
-  const Picture kept = ReadPng(Golden(depth));
+  const RgbPicture kept = ReadPng(Golden(depth));
   ASSERT_EQ(kept.width, 640u);
   ASSERT_EQ(kept.height, 480u);
   ASSERT_FALSE(kept.rgb.empty());
@@ -109,17 +93,17 @@ TEST_P(GoldenFrameCheck, NamesTheScenarioTheDepthAndTheFirstDifferingPixel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Picture changed = kept;
+    RgbPicture changed = kept;
     for (const auto& [x, y] : c.changed) {
-      png_byte* p = changed.At(x, y);
-      for (int i = 0; i < 3; ++i) p[i] = static_cast<png_byte>(255 - p[i]);
+      std::uint8_t* p = changed.At(x, y);
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(255 - p[i]);
     }
     const fs::path copy = dir.path() / ("fire." + depth + ".png");
     WritePng(copy, changed);
 
     const Outcome o = RunGoldenFrame(depth, copy);
     const auto [x, y] = c.first;
-    Picture original = kept;
+    RgbPicture original = kept;
     const std::string expected = "fire at " + depth + " bits: first differing pixel (" +
                                  std::to_string(x) + ", " + std::to_string(y) + ") is " +
                                  Rgb(original.At(x, y)) + ", " + copy.string() + " has " +
@@ -131,9 +115,9 @@ TEST_P(GoldenFrameCheck, NamesTheScenarioTheDepthAndTheFirstDifferingPixel) {
 
 TEST_P(GoldenFrameCheck, TheRewriteSwitchPutsTheTrueFrameBack) {
   const std::string depth = GetParam();
-  const Picture kept = ReadPng(Golden(depth));
+  const RgbPicture kept = ReadPng(Golden(depth));
   ASSERT_FALSE(kept.rgb.empty());
-  Picture spoiled = kept;
+  RgbPicture spoiled = kept;
   spoiled.At(320, 240)[1] ^= 0xFF;
   const fs::path copy = dir.path() / ("fire." + depth + ".png");
   WritePng(copy, spoiled);

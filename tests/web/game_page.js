@@ -167,6 +167,15 @@ async function scoreWithSpaceHeld(page, timeoutMs = 30000) {
   }, timeoutMs, 100);
 }
 
+// From the options window to play in a 640x480 window (the same run whatever full screen
+// does here), holding Space until a best score is made.
+async function playWindowedAndScore(page) {
+  await clickControl(page, "Window Mode");
+  await clickControl(page, "Start Game");
+  await waitForScreen(page, 640, 480);
+  await scoreWithSpaceHeld(page);
+}
+
 async function ended(page) {
   return page.evaluate(() => {
     const e = document.getElementById("ended");
@@ -213,5 +222,5 @@ function parseSettings(text) {
 
 module.exports = {
   open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
-  clickControl, cannonX, tap, scoreWithSpaceHeld, ended, readSettings, settingsText, parseSettings, kControls,
+  clickControl, cannonX, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
 };

@@ -284,11 +284,7 @@ test("leaving the page during play keeps a best score just made", async (t) => {
       try {
         const page = await game.open(b.browser, server.url);
         await game.waitForOptionsWindow(page);
-        // Window Mode, so that the run is the same whatever full screen does here.
-        await game.clickControl(page, "Window Mode");
-        await game.clickControl(page, "Start Game");
-        await game.waitForScreen(page, 640, 480);
-        await game.scoreWithSpaceHeld(page);
+        await game.playWindowedAndScore(page);
         assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
         await leave(page, server.url);
         // The write was sent as the page went; the database may finish it a moment later,
@@ -316,10 +312,7 @@ test("hiding the page during play keeps the best score, and play goes on", async
   t.after(async () => { await b.close(); await server.close(); });
   const page = await game.open(b.browser, server.url);
   await game.waitForOptionsWindow(page);
-  await game.clickControl(page, "Window Mode");
-  await game.clickControl(page, "Start Game");
-  await game.waitForScreen(page, 640, 480);
-  await game.scoreWithSpaceHeld(page);
+  await game.playWindowedAndScore(page);
   await page.keyboard.up("Space");
   assert.equal(await game.readSettings(page), null, "nothing saved before hiding");
 

@@ -89,6 +89,14 @@ expect_only_files() {
   [ "$got" = "$want" ] || e2e_fail "files beside the game: $got (expected $want)"
 }
 
+# expect_settings_untouched WHAT: the settings file byte for byte as before WHAT, and not
+# written again.
+expect_settings_untouched() {
+  cmp "$E2E_DIR/before.ini" "$E2E_GAME_DIR/Quendrix.ini" || e2e_fail "$1 changed the settings file"
+  [ "$E2E_GAME_DIR/Quendrix.ini" -nt "$E2E_DIR/before.ini" ] && e2e_fail "$1 rewrote the settings file"
+  return 0
+}
+
 E2E_DIR=$(mktemp -d)
 case "$scenario" in
   window-escape)
@@ -114,10 +122,7 @@ case "$scenario" in
     wmctrl -ic "$WINDOW_ID"
     e2e_wait_exit 20
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
-    cmp "$E2E_DIR/before.ini" "$E2E_GAME_DIR/Quendrix.ini" ||
-      e2e_fail "closing the options window changed the settings file"
-    [ "$E2E_GAME_DIR/Quendrix.ini" -nt "$E2E_DIR/before.ini" ] &&
-      e2e_fail "closing the options window rewrote the settings file"
+    expect_settings_untouched "closing the options window"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
     ;;
   no-sound)
@@ -134,10 +139,7 @@ Button OK"
     e2e_press_until_gone "$WINDOW_ID" Return "Return did not dismiss the message box"
     e2e_wait_exit 20
     [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
-    cmp "$E2E_DIR/before.ini" "$E2E_GAME_DIR/Quendrix.ini" ||
-      e2e_fail "a start-up failure changed the settings file"
-    [ "$E2E_GAME_DIR/Quendrix.ini" -nt "$E2E_DIR/before.ini" ] &&
-      e2e_fail "a start-up failure rewrote the settings file"
+    expect_settings_untouched "a start-up failure"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
     ;;
   fullscreen)

@@ -335,16 +335,22 @@ test("hiding the page during play keeps the best score, and play goes on", async
   await windowState("normal");
   await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
   await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
-  // A bomb may have ended the game meanwhile: S starts a new one (and does nothing in play).
-  const [before] = await waitFor("the cannon drawn", async () => {
-    const x = game.cannonX(await game.canvas(page));
-    if (x === null) await game.tap(page, "s");
-    return x === null ? null : [x];
-  }, 10000, 200);
-  await page.keyboard.down("ArrowLeft");
-  await sleep(1000);
-  await page.keyboard.up("ArrowLeft");
-  const after = game.cannonX(await game.canvas(page));
+  // A bomb may end the game at any moment, before the move or during it (then no cannon is
+  // drawn afterwards): S starts a new one (and does nothing in play), and the move is tried
+  // again.
+  let before = null;
+  let after = null;
+  for (let attempt = 0; attempt < 3 && after === null; ++attempt) {
+    [before] = await waitFor("the cannon drawn", async () => {
+      const x = game.cannonX(await game.canvas(page));
+      if (x === null) await game.tap(page, "s");
+      return x === null ? null : [x];
+    }, 10000, 200);
+    await page.keyboard.down("ArrowLeft");
+    await sleep(1000);
+    await page.keyboard.up("ArrowLeft");
+    after = game.cannonX(await game.canvas(page));
+  }
   assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
   await game.tap(page, "Escape");
   await waitFor("the end of the game", () => game.ended(page), 10000);

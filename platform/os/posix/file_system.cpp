@@ -158,7 +158,6 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
   return true;
 }
 
-
 bool ReplacementFile::Write(std::string_view bytes) {
   return IsOpen() && WriteAll(Fd(handle_), bytes);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages for building ("run"), for building and testing ("test") or
-# for the Windows build and its tests under Wine ("windows") are installed: installs them
-# with apt-get when run as root, otherwise prints the exact install line and fails.
+# Makes sure the Debian packages for building ("run"), for building and testing ("test"),
+# for the Windows build and its tests under Wine ("windows") or for the browser build and
+# its tests in headless Chromium ("web") are installed: installs them with apt-get when run
+# as root, otherwise prints the exact install line and fails.
 set -eu
 what=${1:-run}
 pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libpng-dev"
@@ -16,19 +17,27 @@ if [ "$what" = windows ]; then
   pkgs="$pkgs g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils dpkg-dev
     googletest libfreetype-dev zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip"
 fi
+if [ "$what" = web ]; then
+  # Emscripten builds the libraries from Debian's source packages (dpkg-dev unpacks them).
+  pkgs="$pkgs emscripten chromium nodejs python3 dpkg-dev xz-utils
+    libfreetype-dev libharfbuzz-dev zlib1g-dev"
+fi
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing="$missing $p"
   fi
 done
+# npm comes with some Node builds (NodeSource's); Debian's nodejs needs its own npm package.
+[ "$what" = web ] && ! command -v npm >/dev/null 2>&1 && missing="$missing npm"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing:$missing"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  # dpkg's lock may be held by another install for a while: wait for it.
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
   # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
 else
   echo "Missing Debian packages. Install them with:"
   echo "  sudo apt-get install -y$missing"

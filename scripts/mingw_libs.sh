@@ -21,6 +21,8 @@ jobs=${JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 
 say() { echo "mingw_libs: $*" >&2; }
+# Debian's source packages, downloaded once into $cache/src (shared with the browser build).
+. "$here/debian_sources.sh"
 
 # Binary packages the Linux build uses; their source packages are the ones built here.
 # googletest is Debian's source package itself, installed under /usr/src.
@@ -35,7 +37,6 @@ for p in $linux_packages googletest; do
   src_version[$name]=$version
 done
 
-upstream() { local v=${1#*:}; v=${v%-*}; v=${v%+dfsg}; echo "${v%.dfsg}"; }
 compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 
 # The folder name: the upstream versions to read, a hash over everything that shapes the
@@ -43,11 +44,11 @@ compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix
 recipe_hash=$( {
   for n in $(printf '%s\n' "${!src_version[@]}" | sort); do echo "$n ${src_version[$n]}"; done
   echo "$compiler"
-  cat "$0" "$toolchain"
+  cat "$0" "$here/debian_sources.sh" "$toolchain"
 } | sha256sum | cut -c1-10)
-key="sdl2-$(upstream "${src_version[libsdl2]}")-ttf-$(upstream "${src_version[libsdl2-ttf]}")"
-key+="-ft-$(upstream "${src_version[freetype]}")-png-$(upstream "${src_version[libpng1.6]}")"
-key+="-z-$(upstream "${src_version[zlib]}")-gtest-$(upstream "${src_version[googletest]}")"
+key="sdl2-$(debian_upstream "${src_version[libsdl2]}")-ttf-$(debian_upstream "${src_version[libsdl2-ttf]}")"
+key+="-ft-$(debian_upstream "${src_version[freetype]}")-png-$(debian_upstream "${src_version[libpng1.6]}")"
+key+="-z-$(debian_upstream "${src_version[zlib]}")-gtest-$(debian_upstream "${src_version[googletest]}")"
 prefix="$cache/mingw-$key-$recipe_hash"
 
 if [ -f "$prefix/.complete" ]; then
@@ -64,107 +65,9 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# --- the source packages -------------------------------------------------------------
-debsrc_file=/etc/apt/sources.list.d/quendrix-src.sources
-
-# The deb-src entry: the mirror, release and keyring of Debian's own first entry. Only the
-# release itself: this mirror's security suite lists source files that it does not serve.
-wanted_debsrc() {
-  local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  echo "Types: deb-src"
-  grep -m1 '^URIs:' /etc/apt/sources.list.d/debian.sources
-  echo "Suites: $codename"
-  echo "Components: main"
-  grep -m1 '^Signed-By:' /etc/apt/sources.list.d/debian.sources
-}
-
-ensure_debsrc() {
-  local want
-  want=$(wanted_debsrc)
-  [ -f "$debsrc_file" ] && [ "$(cat "$debsrc_file")" = "$want" ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    say "Debian's source packages are needed. As root, run:"
-    echo "  sudo tee $debsrc_file <<'EOF'" >&2
-    echo "$want" >&2
-    echo "EOF" >&2
-    echo "  sudo apt-get update" >&2
-    exit 1
-  fi
-  say "adding the deb-src entries in $debsrc_file"
-  printf '%s\n' "$want" >"$debsrc_file"
-  apt_update
-}
-
-apt_updated=
-apt_update() {
-  [ -n "$apt_updated" ] && return 0
-  local i
-  # Another apt run may hold the lists' lock for a moment.
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    apt-get update -qq -o DPkg::Lock::Timeout=60 && { apt_updated=1; return 0; }
-    sleep 6
-  done
-  say "apt-get update failed"
-  exit 1
-}
-
-# dsc_of NAME VERSION: the .dsc of the version to build, downloaded into the cache if need
-# be. The exact Debian revision the Linux build uses when the mirror still serves it; when
-# it has moved on (a security update not yet installed here), the newest revision of the
-# same upstream version that it does serve, with a note.
-dsc_of() {
-  local name=$1 version=$2 v
-  cached_dsc "$name" "$version" && return 0
-  ensure_debsrc
-  showsrc_has "$name" "$version" || apt_update
-  if showsrc_has "$name" "$version" && download "$name" "$version"; then
-    cached_dsc "$name" "$version"
-    return 0
-  fi
-  for v in $(ls "$cache/src" | sed -n "s/^${name}_\(.*\)\.dsc\$/\1/p" | sort -rV); do
-    if [ "$(upstream "$v")" = "$(upstream "$version")" ]; then
-      say "note: building $name $v (same upstream version as $version, which the mirror lacks)"
-      echo "$cache/src/${name}_$v.dsc"
-      return 0
-    fi
-  done
-  for v in $(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV); do
-    [ "$(upstream "$v")" = "$(upstream "$version")" ] || continue
-    if download "$name" "$v"; then
-      say "note: building $name $v (same upstream version as $version, which the mirror lacks)"
-      cached_dsc "$name" "$v"
-      return 0
-    fi
-  done
-  say "no source package $name of version $version (or of its upstream version) on the mirror"
-  exit 1
-}
-
-cached_dsc() {
-  local file="$cache/src/${1}_${2#*:}.dsc"
-  [ -f "$file" ] && echo "$file"
-}
-
-showsrc_has() { apt-cache showsrc "$1" 2>/dev/null | grep -x "Version: $2" >/dev/null; }
-
-# download NAME VERSION: the source package into the cache, whole or not at all.
-download() {
-  local dl
-  dl=$(mktemp -d "$cache/src/.mingw-download.XXXXXX")
-  # As root, apt hands downloads to its own user, who cannot enter a private home.
-  if (cd "$dl" && apt-get source --download-only -qq -o APT::Sandbox::User=root "$1=$2") >&2; then
-    mv "$dl"/* "$cache/src/"
-    rmdir "$dl"
-    return 0
-  fi
-  rm -rf "$dl"
-  return 1
-}
-
 # --- building ---------------------------------------------------------------------------
 # Any build folder still here is from a run that was killed: this one holds the lock.
-rm -rf "$cache"/.mingw-build.* "$cache"/src/.mingw-download.*
+rm -rf "$cache"/.mingw-build.*
 work=$(mktemp -d "$cache/.mingw-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 stage="$work/prefix"
@@ -173,7 +76,7 @@ mkdir -p "$stage"
 # unpack NAME: Debian's source package unpacked with its patches applied; prints the folder.
 unpack() {
   local name=$1 dsc
-  dsc=$(dsc_of "$name" "${src_version[$name]}")
+  dsc=$(debian_source "$name" "${src_version[$name]}" "$cache/src")
   sed -n "s/^Version: /$name /p" "$dsc" >>"$work/built-versions"
   dpkg-source -x "$dsc" "$work/src-$name" >"$work/unpack-$name.log" 2>&1 ||
     { cat "$work/unpack-$name.log" >&2; exit 1; }

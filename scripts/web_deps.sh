@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes the browser build's toolchain ready: Debian packages (Emscripten, Chromium, Node),
-# a deb-src entry for the configured Debian mirror, and SDL2, SDL2_ttf, FreeType, HarfBuzz,
-# libpng and zlib compiled
-# to WebAssembly from Debian's source packages of the very versions the Linux build links.
+# Makes the browser build's toolchain ready: its Debian packages (Emscripten, Chromium,
+# Node; scripts/deps.sh web), the deb-src entries for the configured Debian mirror, and
+# SDL2, SDL2_ttf, FreeType, HarfBuzz, libpng and zlib compiled to WebAssembly from Debian's
+# source packages of the very versions the Linux build links (scripts/debian_sources.sh).
 # The libraries are built once into a cache outside the checkout, named by those versions,
 # and rebuilt when one of them (or the recipe below) changes.
 # Prints the libraries' prefix as its last line.
@@ -12,98 +12,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-pkgs="emscripten chromium nodejs python3 cmake make dpkg-dev xz-utils
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libpng-dev zlib1g-dev fonts-dejavu-core"
-src_list=/etc/apt/sources.list.d/quendrix-src.sources
-updates_list=/etc/apt/sources.list.d/quendrix-src-updates.sources
+# The packages (scripts/deps.sh), then the deb-src entries for the libraries' sources.
+scripts/deps.sh web >&2
+. scripts/debian_sources.sh
+debian_source_lists
 # Bump when the way the libraries are built changes, so old caches are not reused.
 recipe=5
-
-missing=""
-for p in $pkgs; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing="$missing $p"
-  fi
-done
-# npm comes with some Node builds (NodeSource's); Debian's nodejs needs its own npm package.
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
-
-# The deb-src entries copy the mirror and key of the system's own Debian entries. The main
-# suite's entry is in a file shared with the other cross builds' scripts, word for word;
-# updated packages (libpng's security updates, say) come from a second file.
-debian_sources=/etc/apt/sources.list.d/debian.sources
-field() { sed -n "s/^$1: *//p" | head -n1; }
-stanza() { awk -v n="$1" 'BEGIN{RS=""} NR==n' "$debian_sources" 2>/dev/null; }
-uris=$(stanza 1 | field URIs | awk '{print $1}')
-signed_by=$(stanza 1 | field Signed-By)
-: "${uris:=http://deb.debian.org/debian}" "${signed_by:=/usr/share/keyrings/debian-archive-keyring.gpg}"
-src_text="Types: deb-src
-URIs: $uris
-Suites: bookworm
-Components: main
-Signed-By: $signed_by"
-updates_text=""
-if [ -r "$debian_sources" ]; then
-  n=1
-  while [ -n "$(stanza $n)" ]; do
-    st=$(stanza $n)
-    suites=$(printf '%s\n' "$st" | field Suites | tr ' ' '\n' | grep -vx 'bookworm' | tr '\n' ' ')
-    suites=${suites% }
-    if [ -n "$suites" ] && printf '%s\n' "$st" | field Types | grep -qw deb; then
-      [ -n "$updates_text" ] && updates_text="$updates_text
-"
-      updates_text="${updates_text}Types: deb-src
-URIs: $(printf '%s\n' "$st" | field URIs)
-Suites: $suites
-Components: main
-Signed-By: $(printf '%s\n' "$st" | field Signed-By)
-"
-    fi
-    n=$((n + 1))
-  done
-fi
-[ -n "$updates_text" ] || updates_text="Types: deb-src
-URIs: $uris
-Suites: bookworm-updates
-Components: main
-Signed-By: $signed_by
-
-Types: deb-src
-URIs: ${uris%/debian}/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: $signed_by
-"
-updates_text=${updates_text%$'\n'}
-lists_to_write=""
-same() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
-same "$src_list" "$src_text" || lists_to_write="$src_list"
-same "$updates_list" "$updates_text" || lists_to_write="$lists_to_write $updates_list"
-
-if [ -n "$missing" ] || [ -n "$lists_to_write" ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "The browser build needs root for these steps. Run them, then this script again:"
-    for f in $lists_to_write; do
-      echo "  sudo tee $f >/dev/null <<'EOF'"
-      if [ "$f" = "$src_list" ]; then echo "$src_text"; else echo "$updates_text"; fi
-      echo "EOF"
-    done
-    [ -n "$lists_to_write" ] && echo "  sudo apt-get update"
-    [ -n "$missing" ] && echo "  sudo apt-get install -y --no-install-recommends$missing"
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  for f in $lists_to_write; do
-    if [ "$f" = "$src_list" ]; then echo "$src_text" >"$f"; else echo "$updates_text" >"$f"; fi
-  done
-  # dpkg's lock may be held by another install for a while: wait for it.
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-  if [ -n "$missing" ]; then
-    echo "Installing:$missing" >&2
-    # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
-  fi
-fi
 
 # Emscripten's traps on Debian: its JavaScript modules are found only through NODE_PATH, and
 # it must run on Debian's python3, not on another one earlier on the PATH. EM_CACHE stays
@@ -126,27 +40,6 @@ v() { local x=${1#*=}; echo "${x#*:}"; }
 key="sdl2-$(v "$sdl_src")_ttf-$(v "$ttf_src")_ft-$(v "$ft_src")_hb-$(v "$hb_src")_png-$(v "$png_src")_z-$(v "$z_src")"
 key="${key}_emcc-${emcc_version}_r${recipe}"
 
-# Fetches the source of one library into the current folder: the installed version when
-# the mirror still serves it, else the newest other Debian revision of the same upstream
-# version that it serves (a mirror keeps only current revisions, and a security fix
-# changes no interface). Prints what it fetched.
-fetch_src() {
-  local pkg=${1%%=*} ver=${1#*=} up avail cand
-  up=${ver%-*}
-  avail=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' |
-    awk -v u="$up-" -v v="$ver" 'index($0, u) == 1 && $0 != v' | sort -rV)
-  for cand in "$ver" $avail; do
-    if apt-get source -qq --download-only "$pkg=$cand" >/dev/null 2>&1; then
-      [ "$cand" = "$ver" ] || echo "Note: $pkg $ver is not on the mirror; built $cand instead." >&2
-      echo "$pkg=$cand"
-      return 0
-    fi
-    rm -f "${pkg}_"*
-  done
-  echo "No source package for $pkg $ver (or another revision of $up) on the mirror." >&2
-  return 1
-}
-
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quendrix
 prefix=$cache_root/wasm-$key
 mkdir -p "$cache_root"
@@ -165,22 +58,14 @@ if [ ! -f "$prefix/.complete" ]; then
     (
       set -e
       cd "$work"
-      mkdir src
-      cd src
-      # apt may never have fetched the source lists (a list written by hand, say).
-      if ! apt-cache showsrc "${sdl_src%%=*}" 2>/dev/null | grep -q '^Version:'; then
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
-      fi
       fetched=""
       for src in "$sdl_src" "$ttf_src" "$ft_src" "$hb_src" "$png_src" "$z_src"; do
-        fetched="$fetched $(fetch_src "$src")"
+        dsc=$(debian_source "${src%%=*}" "${src#*=}" "$cache_root/src")
+        fetched="$fetched $(basename "$dsc" .dsc)"
+        # Each tree under the name of its source package, with Debian's patches applied
+        # (apt has checked the files against the signed archive index).
+        dpkg-source --no-check -x "$dsc" "$work/${src%%=*}"
       done
-      # Each tree under the name of its source package, with Debian's patches applied
-      # (apt has checked the files against the signed archive index).
-      for dsc in *.dsc; do
-        dpkg-source --no-check -x "$dsc" "../$(basename "$dsc" | cut -d_ -f1)"
-      done
-      cd "$work"
       stage=$work/stage
       common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
         -DCMAKE_FIND_ROOT_PATH="$stage$prefix" -DCMAKE_PREFIX_PATH="$stage$prefix"

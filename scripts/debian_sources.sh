@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian's source packages for the builds that compile the game's libraries for another
 # platform (scripts/mingw_libs.sh, scripts/web_deps.sh): the deb-src entries, and the
 # source of each library at the version the Linux build links. Sourced, not run.
@@ -17,14 +18,14 @@ debian_upstream() { local v=${1#*:}; v=${v%-*}; v=${v%+dfsg}; echo "${v%.dfsg}";
 debian_apt_updated=
 debian_apt_update() {
   [ -n "$debian_apt_updated" ] && return 0
-  local i
+  local attempt
   # Another apt run may hold the lists' lock for a while.
-  for i in 1 2 3 4 5 6 7 8 9 10; do
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
     if apt-get update -qq -o DPkg::Lock::Timeout=600 >&2; then
       debian_apt_updated=1
       return 0
     fi
-    sleep 6
+    [ "$attempt" -lt 10 ] && sleep 6
   done
   echo "apt-get update failed" >&2
   return 1
@@ -156,9 +157,10 @@ debian_source() {
     echo "$cached"
     return 0
   fi
+  # shellcheck disable=SC2012 # Debian's file names hold no spaces or newlines
   for v in $(ls "$dir" | sed -n "s/^${name}_\(.*\)\.dsc\$/\1/p" | sort -rV) \
     $(apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV); do
-    [ "$v" != "$version" ] && [ "$(debian_upstream "$v")" = "$up" ] || continue
+    if [ "$v" = "$version" ] || [ "$(debian_upstream "$v")" != "$up" ]; then continue; fi
     if [ -f "$dir/${name}_${v#*:}.dsc" ] || debian_source_download "$name" "$v" "$dir"; then
       echo "note: building $name $v (same upstream version as $version, which the mirror lacks)" >&2
       echo "$dir/${name}_${v#*:}.dsc"

@@ -18,7 +18,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
 cache=${QX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quendrix}
 jobs=${JOBS:-$(nproc)}
-triple=x86_64-w64-mingw32
 
 say() { echo "mingw_libs: $*" >&2; }
 # Debian's source packages, downloaded once into $cache/src (shared with the browser build).

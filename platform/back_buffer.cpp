@@ -50,16 +50,8 @@ std::uint32_t BackBuffer::PixelAt(int x, int y) const {
 }
 
 void BackBuffer::RgbAt(int x, int y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const {
-  const std::uint32_t v = PixelAt(x, y);
-  if (bytesPerPixel == 2) {
-    // Widen 5 and 6 bits to 8 the way a display does, repeating the top bits.
-    const unsigned r5 = (v >> 11) & 31, g6 = (v >> 5) & 63, b5 = v & 31;
-    r = static_cast<std::uint8_t>((r5 << 3) | (r5 >> 2));
-    g = static_cast<std::uint8_t>((g6 << 2) | (g6 >> 4));
-    b = static_cast<std::uint8_t>((b5 << 3) | (b5 >> 2));
-  } else {
-    r = static_cast<std::uint8_t>(v >> 16);
-    g = static_cast<std::uint8_t>(v >> 8);
-    b = static_cast<std::uint8_t>(v);
-  }
+  const std::uint32_t v = bytesPerPixel == 2 ? Rgb565ToRgb(PixelAt(x, y)) : PixelAt(x, y);
+  r = static_cast<std::uint8_t>(v >> 16);
+  g = static_cast<std::uint8_t>(v >> 8);
+  b = static_cast<std::uint8_t>(v);
 }

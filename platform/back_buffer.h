@@ -34,6 +34,13 @@ inline std::uint16_t PackRgb565(int r, int g, int b) {
   return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+// One RGB565 pixel as 0x00RRGGBB, its 5 and 6 bits widened to 8 the way a display does,
+// repeating the top bits.
+inline std::uint32_t Rgb565ToRgb(std::uint32_t v) {
+  const std::uint32_t r5 = (v >> 11) & 31, g6 = (v >> 5) & 63, b5 = v & 31;
+  return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+}
+
 // The 640x480 software screen the game draws on, in the display's pixel format:
 // depth 16 is RGB565, depth 32 is XRGB8888 (bytes B, G, R, 0 in memory).
 struct BackBuffer {

@@ -8,10 +8,11 @@
 namespace {
 constexpr std::uint8_t kOpaque = 255;
 
-inline void Put(std::uint8_t* out, unsigned r, unsigned g, unsigned b) {
-  out[0] = static_cast<std::uint8_t>(r);
-  out[1] = static_cast<std::uint8_t>(g);
-  out[2] = static_cast<std::uint8_t>(b);
+// 0x00RRGGBB as the canvas's bytes R, G, B, A.
+inline void Put(std::uint8_t* out, std::uint32_t rgb) {
+  out[0] = static_cast<std::uint8_t>(rgb >> 16);
+  out[1] = static_cast<std::uint8_t>(rgb >> 8);
+  out[2] = static_cast<std::uint8_t>(rgb);
   out[3] = kOpaque;
 }
 }  // namespace
@@ -27,15 +28,13 @@ bool ToCanvasPixels(const BackBuffer& screen, std::uint8_t* rgba) {
       for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
         std::uint32_t v;
         std::memcpy(&v, row + x * 4, 4);
-        Put(out, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        Put(out, v);
       }
     } else {
-      // 5 and 6 bits widened by repeating their top bits, as RgbAt and a display do.
       for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
         std::uint16_t v;
         std::memcpy(&v, row + x * 2, 2);
-        const unsigned r5 = (v >> 11) & 31, g6 = (v >> 5) & 63, b5 = v & 31;
-        Put(out, (r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+        Put(out, Rgb565ToRgb(v));
       }
     }
   }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/back_buffer.h"
+
 namespace {
 constexpr int kWeightOne = 256;  // blend weights are in 1/256 steps
 
@@ -154,9 +156,8 @@ bool PictureScaler::Configure(int pictureW, int pictureH, int sourceBits,
   // 16-bit game pixels go through a table: straight to the target's pixels for a whole
   // scale, to 0x00RRGGBB for blending.
   table565_.resize(1u << 16);
-  const PixelLayout rgb565 = PixelLayout::Rgb565();
   for (std::uint32_t v = 0; v < table565_.size(); ++v) {
-    const std::uint32_t rgb = rgb565.ToRgb(v);
+    const std::uint32_t rgb = Rgb565ToRgb(v);
     table565_[v] = layout.smooth ? rgb : target.FromRgb(rgb);
   }
   columns_.clear();

@@ -12,10 +12,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# The packages (scripts/deps.sh), then the deb-src entries for the libraries' sources.
+# The packages (scripts/deps.sh); the deb-src entries are made ready when a library's
+# source is first fetched, so a finished cache needs no apt at all.
 scripts/deps.sh web >&2
 . scripts/debian_sources.sh
-debian_source_lists
 # Bump when the way the libraries are built changes, so old caches are not reused.
 recipe=5
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kSeparator[] = " = ";
+// Where a name ends, besides the end of its line: a key's at a space or "=", a group's at
+// "]". The window's filter and the byte-by-byte reader both stop there.
+constexpr std::string_view kKeyNameEnds = " =";
+constexpr std::string_view kHeaderNameEnd = "]";
 
 // Letters A to Z match either case; every other byte matches only itself, so names in
 // other scripts or code pages are compared exactly.
@@ -88,10 +93,12 @@ struct LineFilter {
 
   LineFilter(Kind k, const std::string_view* wanted, std::size_t n)
       : kind(k), names(wanted), count(n) {
-    const std::string_view ends = kind == Kind::Keys ? " =\n" : "]\n\n";
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-      stop[static_cast<unsigned char>(ends[i])] = true;
-      stops[i] = Splat(static_cast<unsigned char>(ends[i]));
+    const std::string_view ends = kind == Kind::Keys ? kKeyNameEnds : kHeaderNameEnd;
+    // The LF ends every name; it fills the places the kind's own bytes leave.
+    for (std::size_t i = 0; i < std::size(stops); ++i) {
+      const unsigned char b = i < ends.size() ? static_cast<unsigned char>(ends[i]) : '\n';
+      stop[b] = true;
+      stops[i] = Splat(b);
     }
     for (std::size_t i = 0; i < n; ++i) longest = std::max(longest, wanted[i].size());
     shortNames = longest < sizeof(Block) && n <= kMaxNames &&
@@ -589,7 +596,7 @@ int SettingsStore::SelectGroup(const std::string& name) {
     // header of that name wins.
     if (text.Peek() == '[') {
       text.Next();
-      if (text.NameEquals("]", name) && !name.empty()) {
+      if (text.NameEquals(kHeaderNameEnd, name) && !name.empty()) {
         text.SkipLine();
         group_ = text.Position();
         return 1;
@@ -635,7 +642,7 @@ void SettingsStore::ReadSettings(SettingRequest* requests, std::size_t count) co
         text.SkipLine();
         continue;
       }
-      std::uint64_t found = text.MatchName(" =", open, left);
+      std::uint64_t found = text.MatchName(kKeyNameEnds, open, left);
       if (found == 0) {
         text.SkipLine();  // a key not asked, or no longer: the first matching line wins
         continue;

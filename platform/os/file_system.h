@@ -1,6 +1,6 @@
 #pragma once
 // File and folder operations the program needs from the operating system. Each system
-// has its own implementation beside this header (posix/ now); paths use '/' between
+// has its own implementation beside this header (posix/, windows/); paths use '/' between
 // folders, which every supported system accepts.
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +66,10 @@ class ReplacementFile {
   // Leftovers of a replacement that never finished (the program killed, the power lost)
   // are removed first: temporaries of this same name in the target's folder, of this
   // user, whose process no longer runs. Nothing else is touched.
+  //
+  // On Windows a link that leads nowhere cannot be followed, so Begin fails for it, and
+  // the leftovers are told by their name and gone process alone: the folder is the
+  // user's own.
   //
   // The new file takes the read and write bits of the one it replaces, never more (no
   // execute or set-id bits); a first file gets the usual ones. A write that meets the

@@ -111,7 +111,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   // What the window manager does to show the new window would otherwise fall into the
   // first frames of play; the surface is taken once the window has its final size.
   Settle(windowW, windowH);
-  if (!PresentThroughRenderer(window_) && surface_.Open(window_, width, height)) {
+  if (!PresentThroughRenderer(window_) && surface_.Open(window_, width, height, depth)) {
     // Nothing here waits for the retrace: the frame cap paces.
     vsync_ = false;
   } else {

@@ -1,17 +1,16 @@
 #include "platform/sdl/sdl_window_surface.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "platform/back_buffer.h"
-#include "platform/sdl/sdl_x11_gpu.h"
+#include "platform/sdl/sdl_x11_window.h"
 
-bool SdlWindowSurface::Open(SDL_Window* window, int pictureW, int pictureH) {
+bool SdlWindowSurface::Open(SDL_Window* window, int pictureW, int pictureH, int pictureBits) {
   Close();
   window_ = window;
   pictureW_ = pictureW;
   pictureH_ = pictureH;
-  if (!Prepare(16)) {
+  if (!Prepare(pictureBits)) {
     Close();
     return false;
   }
@@ -86,8 +85,5 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
 bool PresentThroughRenderer(SDL_Window* window) {
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (chosen != nullptr && *chosen != '\0') return true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return false;
-  const std::string_view name(driver);
-  return name == "x11" && X11ServerRendersWithGpu(window);
+  return X11ServerRendersWithGpu(window);
 }

@@ -12,8 +12,9 @@ struct BackBuffer;
 // exposed. No renderer: nothing loads OpenGL.
 class SdlWindowSurface {
  public:
-  // False when the window has no surface of a usable format.
-  bool Open(SDL_Window* window, int pictureW, int pictureH);
+  // `pictureBits`: the depth of the pictures to come, 16 or 32. False when the window has
+  // no surface of a usable format.
+  bool Open(SDL_Window* window, int pictureW, int pictureH, int pictureBits);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
   // The whole window is sent with the next frame (after an expose).

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/os/signals.h"
 
@@ -73,4 +74,19 @@ const char* DisplayDrivers() {
   // standard error otherwise.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   return wayland != nullptr && *wayland != '\0' ? "x11,wayland" : "x11";
+}
+
+// A server rendering with a GPU offers DRI3 (Mesa's drivers, through glamor) or NVIDIA's
+// own GLX; one without either (the dummy driver, Xvfb, a remote display) leaves OpenGL to
+// a software rasteriser in the program. DRI2 says nothing: the server loads it always.
+bool X11ServerRendersWithGpu(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  for (const char* extension : {"DRI3", "NV-GLX"}) {
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+  }
+  return false;
 }

@@ -23,3 +23,7 @@ bool WaitX11Event(SDL_Window* window, SDL_Event& event);
 // driver, where windows "exist" that nobody sees and the options window would wait
 // forever.
 const char* DisplayDrivers();
+
+// True when the X server showing `window` renders with a GPU that OpenGL programs can use
+// too; asked of the server, without loading OpenGL. False on other video drivers.
+bool X11ServerRendersWithGpu(SDL_Window* window);

@@ -7,3 +7,6 @@ void SetDialogFrame(SDL_Window*) {}
 bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }
 
 const char* DisplayDrivers() { return nullptr; }
+
+// No server to ask: the window surface presents.
+bool X11ServerRendersWithGpu(SDL_Window*) { return false; }

@@ -18,6 +18,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
 . "$here/../../tools/bench_window/xorg_dummy.sh"
+. "$here/../../tools/bench_window/bench_lib.sh"
 game=$1
 check=$2
 kind=$3
@@ -80,7 +81,7 @@ done
 [[ "$presents" =~ ^full\ screen\ ${window/ /x}\  && "$presents" =~ $path_re ]] ||
   e2e_fail "presents as '$presents'"
 
-if grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$GAME_PID/maps"; then
+if [ "$(gl_mapped "$GAME_PID")" = GL ]; then
   e2e_fail "OpenGL is mapped: $(grep -oE '[^/ ]*(libGL|_dri|libLLVM)[^/ ]*$' "/proc/$GAME_PID/maps" | sort -u | tr '\n' ' ')"
 fi
 

@@ -1,8 +1,20 @@
-# Pieces both window benchmarks use: per-process CPU and memory from /proc, and finding
-# and focusing the game's windows. Sourced, not run; the caller sets RUN_PID to the
-# program whose windows it waits for.
+# shellcheck shell=bash
+# Pieces both window benchmarks (and the full-screen end-to-end test) use: per-process
+# CPU, memory and OpenGL from /proc, and finding and focusing the game's windows.
+# Sourced, not run; the caller sets RUN_PID to the program whose windows it waits for.
 
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
+clock_ticks=$(getconf CLK_TCK)
+# core_share TICKS0 TICKS1 T0 T1: CPU ticks over wall seconds as per cent of one core.
+core_share() {
+  awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$clock_ticks" \
+    'BEGIN { if (a == "" || b == "") print "-"; else printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
+}
+# Whether OpenGL (libGL, a Mesa driver or LLVM) is mapped into process PID, whatever
+# renderer is drawing: GL or no-GL.
+gl_mapped() {
+  grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$1/maps" 2>/dev/null && echo GL || echo no-GL
+}
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
 # A visible window of this title and size: its id, or nothing within 30 s.

@@ -92,15 +92,7 @@ stop_display() {
   xorg_dummy_stop
 }
 
-ticks=$(getconf CLK_TCK)
 now() { date +%s.%N; }
-share() {  # ticks0 ticks1 t0 t1: per cent of one core
-  awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$ticks" \
-    'BEGIN { if (a == "" || b == "") print "-"; else printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
-}
-gl_mapped() {
-  grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$1/maps" 2>/dev/null && echo GL || echo no-GL
-}
 
 
 # steady NAME PID: CPU of PID and of the X server over the steady part, which starts now;
@@ -111,7 +103,7 @@ steady() {
   t0=$(now); c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$XORG_PID")
   sleep $((seconds - steady_from - steady_margin))
   t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$XORG_PID")
-  echo "$(share "$c0" "$c1" "$t0" "$t1") $(share "$x0" "$x1" "$t0" "$t1") \
+  echo "$(core_share "$c0" "$c1" "$t0" "$t1") $(core_share "$x0" "$x1" "$t0" "$t1") \
 $(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @)" >"$work/$name.steady"
   [ -n "$keep" ] && cp "/proc/$pid/smaps_rollup" "$keep/$name.smaps_rollup" 2>/dev/null
   sleep "$steady_margin"

@@ -82,13 +82,10 @@ pids+=($!)
 for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 wmctrl -m >/dev/null 2>&1 || { echo "window manager did not start" >&2; exit 1; }
 
-ticks=$(getconf CLK_TCK)
 # The X server does the last copy of every software-presented frame: its CPU over the
 # same steady window is shown beside the program's.
 xserver=$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null)
 kill -0 "${xserver:-0}" 2>/dev/null || xserver=""
-
-# utime + stime of the whole process, in clock ticks (the name field may hold spaces).
 
 # sample PID NAME: the CPU share over the steady window starting now, and the resident
 # memory and thread count at its end, into $work/NAME.sample; the memory map into --keep.
@@ -105,15 +102,8 @@ sample() {
     echo "- - - - -" >"$work/$name.sample"
     return
   fi
-  share() {
-    awk -v a="$1" -v b="$2" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-      'BEGIN { printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
-  }
-  [ -n "${x0:-}" ] && [ -n "${x1:-}" ] && xcpu=$(share "$x0" "$x1")
-  # Whether OpenGL (libGL, a Mesa driver, LLVM) is mapped, whatever renderer is drawing.
-  local gl=no-GL
-  grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$pid/maps" 2>/dev/null && gl=GL
-  echo "$(share "$c0" "$c1") $(status_kb "$pid" VmRSS) $(status_kb "$pid" Threads) $xcpu $gl" \
+  [ -n "${x0:-}" ] && [ -n "${x1:-}" ] && xcpu=$(core_share "$x0" "$x1" "$t0" "$t1")
+  echo "$(core_share "$c0" "$c1" "$t0" "$t1") $(status_kb "$pid" VmRSS) $(status_kb "$pid" Threads) $xcpu $(gl_mapped "$pid")" \
     >"$work/$name.sample"
   [ -n "$keep" ] && memory_map "$pid" >"$keep/$name.txt"
 }

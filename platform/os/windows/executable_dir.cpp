@@ -23,9 +23,5 @@ std::string ExecutableDirectory() {
   const std::size_t slash = name.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return {};
   // '/' between folders, as the rest of the program writes paths; Windows takes both.
-  std::string dir = Utf8FromWide(name.substr(0, slash + 1));
-  for (char& c : dir) {
-    if (c == '\\') c = '/';
-  }
-  return dir;
+  return Utf8PathFromWide(name.substr(0, slash + 1));
 }

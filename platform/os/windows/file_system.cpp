@@ -59,10 +59,7 @@ bool FollowLinks(const std::string& path, std::string& end) {
   } else if (final.rfind(L"\\\\?\\", 0) == 0) {
     final = final.substr(4);
   }
-  end = Utf8FromWide(final);
-  for (char& c : end) {
-    if (c == '\\') c = '/';
-  }
+  end = Utf8PathFromWide(final);
   return !end.empty();
 }
 

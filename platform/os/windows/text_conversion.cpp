@@ -24,3 +24,11 @@ std::string Utf8FromWide(const std::wstring& wide) {
                         nullptr, nullptr);
   return utf8;
 }
+
+std::string Utf8PathFromWide(const std::wstring& wide) {
+  std::string path = Utf8FromWide(wide);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}

@@ -4,3 +4,5 @@
 
 std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
+// A Windows path in the program's own form: UTF-8, with '/' between folders.
+std::string Utf8PathFromWide(const std::wstring& wide);

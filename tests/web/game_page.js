@@ -140,6 +140,27 @@ async function tap(page, key, ms = 100) {
   await page.keyboard.up(key);
 }
 
+// Holds Left for a second and returns the cannon's left edge before and after. A bomb may
+// end the game at any moment, before the move or during it (then no cannon is drawn
+// afterwards): S starts a new one (and does nothing in play), and the move is tried again.
+const kMoveAttempts = 3;
+async function moveCannonLeft(page) {
+  let before = null;
+  let after = null;
+  for (let attempt = 0; attempt < kMoveAttempts && after === null; ++attempt) {
+    [before] = await waitFor("the cannon drawn", async () => {
+      const x = cannonX(await canvas(page));
+      if (x === null) await tap(page, "s");
+      return x === null ? null : [x];
+    }, 10000, 200);
+    await page.keyboard.down("ArrowLeft");
+    await sleep(1000);
+    await page.keyboard.up("ArrowLeft");
+    after = cannonX(await canvas(page));
+  }
+  return { before, after };
+}
+
 // The best score's text at the top left ("High Score: N"), as pixels.
 function highScoreText(img) {
   const rows = [];
@@ -222,5 +243,5 @@ function parseSettings(text) {
 
 module.exports = {
   open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
-  clickControl, cannonX, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
+  clickControl, cannonX, moveCannonLeft, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
 };

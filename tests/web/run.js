@@ -144,12 +144,7 @@ test("the page in headless Chromium", async (t) => {
       await page.keyboard.press("Space");
       await game.waitForScreen(page, 640, 480);
       await sleep(300);
-      const before = game.cannonX(await game.canvas(page));
-      assert.ok(before !== null, "the cannon is drawn");
-      await page.keyboard.down("ArrowLeft");
-      await sleep(1000);
-      await page.keyboard.up("ArrowLeft");
-      const after = game.cannonX(await game.canvas(page));
+      const { before, after } = await game.moveCannonLeft(page);
       assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
       // Back under the formation: from the far left the shots may miss it for long.
       await game.tap(page, "ArrowRight", 1000);
@@ -335,22 +330,7 @@ test("hiding the page during play keeps the best score, and play goes on", async
   await windowState("normal");
   await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
   await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
-  // A bomb may end the game at any moment, before the move or during it (then no cannon is
-  // drawn afterwards): S starts a new one (and does nothing in play), and the move is tried
-  // again.
-  let before = null;
-  let after = null;
-  for (let attempt = 0; attempt < 3 && after === null; ++attempt) {
-    [before] = await waitFor("the cannon drawn", async () => {
-      const x = game.cannonX(await game.canvas(page));
-      if (x === null) await game.tap(page, "s");
-      return x === null ? null : [x];
-    }, 10000, 200);
-    await page.keyboard.down("ArrowLeft");
-    await sleep(1000);
-    await page.keyboard.up("ArrowLeft");
-    after = game.cannonX(await game.canvas(page));
-  }
+  const { before, after } = await game.moveCannonLeft(page);
   assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
   await game.tap(page, "Escape");
   await waitFor("the end of the game", () => game.ended(page), 10000);

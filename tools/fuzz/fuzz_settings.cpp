@@ -185,5 +185,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.useKeys = again.useAudio = again.useWin = again.hiScore = 0x5EED;
   ReadSettingsAtStart(again, scratch.out.string());
   Check(SameSettings(read, again));
+
+  // The same bytes behind one long line that ends just before the reader's first window
+  // does, so that the window's edge falls inside them, as many bytes in as the first byte
+  // says: headers, names and numbers cut in two by a refill.
+  const std::size_t into = size == 0 ? 0 : std::min<std::size_t>(size, data[0]);
+  std::string straddling(SettingsStore::kReadWindowBytes - into - 1, 'x');
+  straddling += '\n';
+  straddling.append(reinterpret_cast<const char*>(data), size);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(straddling.data());
+  WriteAll(input, bytes, straddling.size());
+  GameState cut;
+  ReadSettingsAtStart(cut, scratch.in.string());
+  GameState cutModel;
+  ModelRead(bytes, straddling.size(), cutModel);
+  Check(SameSettings(cut, cutModel));
   return 0;
 }

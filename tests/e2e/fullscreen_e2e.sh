@@ -81,9 +81,8 @@ done
 [[ "$presents" =~ ^full\ screen\ ${window/ /x}\  && "$presents" =~ $path_re ]] ||
   e2e_fail "presents as '$presents'"
 
-if [ "$(gl_mapped "$GAME_PID")" = GL ]; then
-  e2e_fail "OpenGL is mapped: $(grep -oE '[^/ ]*(libGL|_dri|libLLVM)[^/ ]*$' "/proc/$GAME_PID/maps" | sort -u | tr '\n' ' ')"
-fi
+gl=$(gl_libraries "$GAME_PID")
+[ -z "$gl" ] || e2e_fail "OpenGL is mapped: $gl"
 
 # The screen's size follows the mode; the picture needs a few frames to be there.
 read -r screen_w screen_h <<<"$(xrandr --current | sed -n 's/^Screen 0:.* current \([0-9]*\) x \([0-9]*\),.*/\1 \2/p')"

@@ -10,11 +10,14 @@ core_share() {
   awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$clock_ticks" \
     'BEGIN { if (a == "" || b == "") print "-"; else printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
 }
-# Whether OpenGL (libGL, a Mesa driver or LLVM) is mapped into process PID, whatever
-# renderer is drawing: GL or no-GL.
-gl_mapped() {
-  grep -qE '/libGL(X_mesa)?\.so|_dri\.so|libLLVM' "/proc/$1/maps" 2>/dev/null && echo GL || echo no-GL
+# The OpenGL libraries (libGL, a Mesa driver or LLVM) mapped into process PID, whatever
+# renderer is drawing: their file names, one line; nothing when there are none.
+gl_libraries() {
+  awk '$NF ~ /\/libGL(X_mesa)?\.so|_dri\.so|libLLVM/ { n = split($NF, p, "/"); print p[n] }' \
+    "/proc/$1/maps" 2>/dev/null | sort -u | tr '\n' ' ' | sed 's/ $//'
 }
+# Whether any of them is: GL or no-GL.
+gl_mapped() { [ -n "$(gl_libraries "$1")" ] && echo GL || echo no-GL; }
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
 # A visible window of this title and size: its id, or nothing within 30 s.

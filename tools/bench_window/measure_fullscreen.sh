@@ -94,7 +94,6 @@ stop_display() {
 
 now() { date +%s.%N; }
 
-
 # steady NAME PID: CPU of PID and of the X server over the steady part, which starts now;
 # then peak memory, OpenGL and the display mode, into $work/NAME.steady.
 steady() {

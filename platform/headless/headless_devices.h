@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/devices.h"
-#include "platform/frame_pacer.h"
+#include "platform/kit/frame_pacer.h"
 
 // A null system driver: every device starts, the screen is a back buffer with no window,
 // keys and window events come from a script. Tests, the scenario runner and benchmarks

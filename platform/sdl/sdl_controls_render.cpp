@@ -12,7 +12,7 @@
 
 #include "platform/controls.h"
 #include "platform/fonts/embedded_fonts.h"
-#include "platform/message_box.h"
+#include "platform/kit/message_box.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "platform/back_buffer.h"
-#include "platform/frame_log.h"
-#include "platform/frame_pacer.h"
+#include "platform/kit/frame_log.h"
+#include "platform/kit/frame_pacer.h"
 #include "platform/os/precise_sleep.h"
-#include "platform/program_icon.h"
+#include "platform/kit/program_icon.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controls_render.h"
 #include "platform/sdl/sdl_keymap.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/message_box.h"
+#include "platform/kit/message_box.h"
 #include "platform/sdl/sdl_controls_render.h"
 #include "platform/sdl/sdl_os_event.h"
 #include "platform/sdl/sdl_x11_window.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/scaled_picture.h"
+#include "platform/kit/scaled_picture.h"
 #include "platform/sdl/sdl_window_surface.h"
 
 struct BackBuffer;

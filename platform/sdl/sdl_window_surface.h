@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
-#include "platform/scaled_picture.h"
+#include "platform/kit/scaled_picture.h"
 
 struct BackBuffer;
 

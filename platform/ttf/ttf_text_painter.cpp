@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
-#include "platform/cp1252.h"
+#include "platform/kit/cp1252.h"
 #include "platform/fonts/embedded_fonts.h"
 #include "platform/text_painter.h"
 

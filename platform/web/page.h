@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/frame_pacer.h"
+#include "platform/kit/frame_pacer.h"
 
 // The folder that keeps its files between visits (IndexedDB behind it), with a trailing
 // '/'. The page mounts it and loads it before main runs.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/back_buffer.h"
-#include "platform/canvas_pixels.h"
-#include "platform/frame_pacer.h"
+#include "platform/kit/canvas_pixels.h"
+#include "platform/kit/frame_pacer.h"
 #include "platform/web/page.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/call_trace.h"
 #include "platform/headless/headless_devices.h"
 #include "platform/keyboard.h"
-#include "platform/recording_text_painter.h"
+#include "platform/kit/recording_text_painter.h"
 #include "platform/services.h"
 #include "platform/sound_store.h"
 #include "platform/sprite_store.h"

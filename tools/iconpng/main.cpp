@@ -11,7 +11,7 @@
 
 #include "block_scale.h"
 #include "ico_file.h"
-#include "platform/program_icon.h"
+#include "platform/kit/program_icon.h"
 #include "assets/png_file/png_file.h"
 
 namespace {

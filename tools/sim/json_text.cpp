@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp1252.h"
+#include "platform/kit/cp1252.h"
 
 std::string JsonStringFromCp1252(std::string_view bytes) {
   std::string out = "\"";

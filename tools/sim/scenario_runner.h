@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "platform/call_trace.h"
 #include "platform/headless/headless_devices.h"
-#include "platform/recording_text_painter.h"
+#include "platform/kit/recording_text_painter.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
 

@@ -1,4 +1,4 @@
-#include "platform/frame_pacer.h"
+#include "platform/kit/frame_pacer.h"
 
 #include <chrono>
 #include <thread>

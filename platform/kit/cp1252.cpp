@@ -1,4 +1,4 @@
-#include "platform/cp1252.h"
+#include "platform/kit/cp1252.h"
 
 namespace {
 // Code points of bytes 0x80 to 0x9F. The five bytes the code page leaves undefined map to

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "platform/kit/message_box.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/scaled_picture.h"
+#include "platform/kit/scaled_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/program_icon.h"
+#include "platform/kit/program_icon.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "platform/canvas_pixels.h"
+#include "platform/kit/canvas_pixels.h"
 
 #include <gtest/gtest.h>
 

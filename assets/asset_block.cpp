@@ -1,3 +1,4 @@
+// The table of where each of the 21 files stands in the embedded block, and views of them.
 #include "assets/asset_block.h"
 
 // The block itself is linked in from the generator's output (see assets/CMakeLists.txt).

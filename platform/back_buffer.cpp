@@ -1,3 +1,4 @@
+// The back buffer: the 640 by 480 screen in the display's depth, filled and cleared.
 #include "platform/back_buffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The options window's controls: buttons, check boxes and radio buttons, focus and clicks.
 #include "platform/controls.h"
 
 #include <algorithm>

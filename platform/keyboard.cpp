@@ -1,3 +1,4 @@
+// The keyboard snapshot taken once a frame, and its held and just-released tests.
 #include "platform/keyboard.h"
 
 void Keyboard::Sample(const State* state) {

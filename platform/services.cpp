@@ -1,3 +1,4 @@
+// The game's calls into the platform, each handed to its store or device.
 #include "platform/services.h"
 
 #include <string>

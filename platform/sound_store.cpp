@@ -1,3 +1,4 @@
+// Sounds from WAV images in memory, and the mixer that plays them once or repeating.
 #include "platform/sound_store.h"
 
 #include <algorithm>

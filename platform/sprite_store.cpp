@@ -1,3 +1,5 @@
+// Sprites from BMP images in memory: opaque and keyed drawing, clipped, and the pixel
+// collision test.
 #include "platform/sprite_store.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The title banner: the game's name in blocky letters on a 325 by 50 picture.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// A picture written out as a 24-bit bottom-up BMP file in the form each picture asks for.
 #include "bmp_file.h"
 
 #include "bytes_out.h"

@@ -1,3 +1,4 @@
+// The player's cannon: a stepped emplacement with its barrel, in soft-edged strokes.
 #include "pictures.h"
 #include "soft_edge.h"
 

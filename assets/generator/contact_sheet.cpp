@@ -1,3 +1,4 @@
+// The review page: every picture enlarged on its own black ground, framed in grey.
 #include "contact_sheet.h"
 
 #include <algorithm>

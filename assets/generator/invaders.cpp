@@ -1,3 +1,4 @@
+// The three invader figures, two frames each, mirrored about their middle.
 #include <vector>
 
 #include "pictures.h"

@@ -1,3 +1,4 @@
+// Pictures in memory: the green hue of the art, and counts of their key-dark and black pixels.
 #include "picture.h"
 
 #include <algorithm>

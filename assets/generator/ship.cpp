@@ -1,3 +1,4 @@
+// The bonus ship's three frames, drawn with several samples a pixel for smooth edges.
 #include <algorithm>
 #include <array>
 #include <cmath>

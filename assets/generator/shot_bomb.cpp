@@ -1,3 +1,4 @@
+// The cannon's shot and the invaders' bomb.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// Solid strokes with a two-pixel soft edge in the fixed shades of the main green.
 #include "soft_edge.h"
 
 #include <algorithm>

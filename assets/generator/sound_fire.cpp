@@ -1,3 +1,4 @@
+// The firing sound: three falling sweeps, each quieter than the last.
 #include "dsp.h"
 #include "sounds.h"
 #include "wav_file.h"

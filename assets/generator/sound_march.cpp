@@ -1,3 +1,4 @@
+// The formation's four march notes, one per stage of its speed.
 #include "dsp.h"
 #include "sounds.h"
 #include "wav_file.h"

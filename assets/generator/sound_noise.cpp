@@ -1,3 +1,4 @@
+// The noisy sounds: the cannon's explosion and an invader's hit.
 #include "dsp.h"
 #include "prng.h"
 #include "sounds.h"

@@ -1,3 +1,4 @@
+// The bonus ship's warbling siren.
 #include "dsp.h"
 #include "sounds.h"
 #include "wav_file.h"

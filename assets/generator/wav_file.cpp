@@ -1,3 +1,4 @@
+// Samples written out as an 8-bit mono 11025 Hz WAVE file.
 #include "wav_file.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// PNG files written and read through libpng, for the tools and the golden frames.
 #include "assets/png_file/png_file.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// The options window's controls: keys, clicks, focus and the groups of radio buttons.
 #include "platform/controls.h"
 
 #include <gtest/gtest.h>

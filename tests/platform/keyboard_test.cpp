@@ -1,3 +1,4 @@
+// The keyboard snapshot over frames: held keys, releases seen once, lost frames.
 #include "platform/keyboard.h"
 
 #include <gtest/gtest.h>

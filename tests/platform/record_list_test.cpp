@@ -1,3 +1,4 @@
+// Record lists: creation order, the cursor, removal during a pass.
 #include "platform/record_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Sound registration from WAV images of every shape, and mixing.
 #include "platform/sound_store.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Sprite registration from BMP images, drawing at every depth and edge, and collisions.
 #include "platform/sprite_store.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The Windows icon file: its directory and the pictures at each size.
 #include "tools/iconpng/ico_file.h"
 
 #include <gtest/gtest.h>

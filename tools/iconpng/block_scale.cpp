@@ -1,3 +1,4 @@
+// Scaling the icon by whole blocks, left and right halves mirror images of each other.
 #include "block_scale.h"
 
 int BlockSource(int o, int srcSize, int outSize) {

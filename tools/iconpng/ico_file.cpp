@@ -1,3 +1,4 @@
+// The program's icon as a Windows .ico file with 32-bit pictures and their masks.
 #include "ico_file.h"
 
 namespace {

@@ -186,6 +186,14 @@ const std::vector<ReadCase>& ReadCases() {
   return cases;
 }
 
+// A comment line of `bytes` bytes, its LF included.
+std::string CommentLine(std::size_t bytes) {
+  std::string line(bytes, 'x');
+  line.front() = ';';
+  line.back() = '\n';
+  return line;
+}
+
 std::int32_t ReadThroughStore(const TempDir& t, const ReadCase& c) {
   SettingsStore store(t.dir());
   if (store.OpenSettings(kSettingsFileName) != 1) return c.fallback - 12345;
@@ -215,7 +223,7 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheReadersWindow) {
     if (c.text.empty() || c.text[0] == '\r') continue;
     for (std::size_t cut = 1; cut <= c.text.size(); ++cut) {
       const std::size_t start = window - cut;  // the text's first byte in the file
-      std::string file = ";" + std::string(start - 2, 'x') + "\n" + c.text;
+      const std::string file = CommentLine(start) + c.text;
       WriteBytes(t.file(), file);
       EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
     }
@@ -237,7 +245,7 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheGroupsWindow) {
     if (header.empty()) continue;
     const std::string rest = c.text.substr(header.size());
     for (std::size_t cut = 1; cut <= rest.size(); ++cut) {
-      const std::string comment = ";" + std::string(window - cut - 2, 'x') + "\n";
+      const std::string comment = CommentLine(window - cut);
       WriteBytes(t.file(), header + comment + rest);
       EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
     }

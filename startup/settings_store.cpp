@@ -266,8 +266,14 @@ void SettingsStore::ReadSettingValues(SettingRequest* requests, std::size_t coun
       text.SkipLine();  // a comment, or a name that is none of the keys asked
       continue;
     }
-    const auto named = [&key](const SettingRequest* r) { return SameName(r->key, key); };
-    if (!lengths[key.size()] || std::none_of(open.begin(), open.end(), named)) {
+    // The keys it names (the same key may be asked twice) go to the end of `open`, at
+    // once: the name lives in the window, which moves on with the cursor.
+    const auto named =
+        lengths[key.size()]
+            ? std::partition(open.begin(), open.end(),
+                             [key](const SettingRequest* r) { return !SameName(r->key, key); })
+            : open.end();
+    if (named == open.end()) {
       text.SkipLine();  // a key not asked, or no longer: the first matching line wins
       continue;
     }
@@ -279,12 +285,8 @@ void SettingsStore::ReadSettingValues(SettingRequest* requests, std::size_t coun
     text.Next();
     text.SkipSpaces();
     const std::int32_t value = text.Number();
-    // Every key this line answers (the same key may be asked twice) is done.
-    std::erase_if(open, [&](SettingRequest* r) {
-      if (!named(r)) return false;
-      r->value = value;
-      return true;
-    });
+    for (auto r = named; r != open.end(); ++r) (*r)->value = value;
+    open.erase(named, open.end());
     text.SkipLine();
   }
 }

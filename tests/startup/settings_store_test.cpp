@@ -230,6 +230,33 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheReadersWindow) {
   }
 }
 
+// The cut texts that end with an LF once more with a window's worth of comment after them,
+// so that the window after the cut is a full one and nothing of the window before it is
+// left in the reader's memory: a header, a key, the spaces around its "=" and its number,
+// each cut by the edge of the group search's window or of the group's own, read as whole
+// ones. (A comment line after the last line changes no value.)
+TEST(SettingsStoreRead, FileTextsReadTheSameWhenTheNextWindowIsFull) {
+  TempDir t;
+  const std::size_t window = SettingsStore::kReadWindowBytes;
+  const std::string after = CommentLine(window);
+  for (const ReadCase& c : ReadCases()) {
+    if (c.text.empty() || c.text[0] == '\r' || c.text.back() != '\n') continue;
+    std::string header;
+    for (const char* h : {"[Settings]\r\n", "[Settings]\n"}) {
+      if (c.text.rfind(h, 0) == 0) header = h;
+    }
+    const std::string rest = c.text.substr(header.size());
+    for (std::size_t cut = 1; cut <= c.text.size(); ++cut) {
+      WriteBytes(t.file(), CommentLine(window - cut) + c.text + after);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
+      if (header.empty() || cut > rest.size()) continue;
+      WriteBytes(t.file(), header + CommentLine(window - cut) + rest + after);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected)
+          << c.name << ", cut after byte " << cut << " of the group";
+    }
+  }
+}
+
 // The same texts once more with a comment line put right after their "[Settings]" line,
 // so that the group's own reading, which starts its window at the group, meets each byte
 // of what follows at the end of that window: a line cut in two, an LF at the window's end

@@ -29,7 +29,7 @@ void ReadSettingsAtStart(GameState& g, const std::string& directory) {
                                           {kKeyUseAudio, kDefaultUseAudio},
                                           {kKeyUseWin, kDefaultUseWin},
                                           {kKeyHiScore, kDefaultHiScore}};
-  store.ReadSettings(keys, std::size(keys));
+  store.ReadSettingValues(keys, std::size(keys));
   g.useKeys = keys[0].value;
   g.useAudio = keys[1].value;
   g.useWin = keys[2].value;

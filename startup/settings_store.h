@@ -31,15 +31,15 @@ class SettingsStore {
   int SelectGroup(const std::string& name);
   // The key's value in the selected group, or `fallback`.
   std::int32_t ReadSetting(const std::string& key, std::int32_t fallback) const;
-  // One key for ReadSettings, and its answer.
+  // One key for ReadSettingValues, and its answer.
   struct SettingRequest {
     std::string_view key;
     std::int32_t fallback = 0;
     std::int32_t value = 0;  // filled in: what ReadSetting(key, fallback) gives
   };
   // Several keys at once, each answered as ReadSetting answers it, in one pass over the
-  // group however long it is (a pass per 64 keys).
-  void ReadSettings(SettingRequest* requests, std::size_t count) const;
+  // group however long it is.
+  void ReadSettingValues(SettingRequest* requests, std::size_t count) const;
   // Writing mode only: "key = value" CR LF.
   void WriteSetting(const std::string& key, std::int32_t value);
   // Reading: closes the file. Writing: commits the new file (see above).
@@ -58,8 +58,8 @@ class SettingsStore {
 
   std::string directory_;
   Mode mode_ = Mode::Closed;
-  mutable FileReader text_;         // reading: the open file
-  std::uint64_t group_ = kNoGroup;  // reading: offset of the selected group's first line
-  ReplacementFile file_;          // writing: the temporary and its target
-  bool writeFailed_ = false;      // writing: some line did not go out whole
+  mutable FileReader reader_;        // reading: the open file
+  std::uint64_t group_ = kNoGroup;   // reading: offset of the selected group's first line
+  ReplacementFile replacement_;      // writing: the temporary and its target
+  bool writeFailed_ = false;         // writing: some line did not go out whole
 };

@@ -1,17 +1,14 @@
+// The store's read and write rules, as every system runs them: what a file's bytes read
+// as, and what a save writes and leaves behind.
 #include "temp_dir.h"
 #include "startup/settings_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <climits>
-#include <csignal>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -19,23 +16,12 @@
 
 #include "game/game_state.h"
 #include "startup/settings_file.h"
+#include "settings_store_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-
-
-
-std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  return names;
-}
-
-const std::string kExampleFile =
-    "[Settings]\r\nuseKeys = 0\r\nuseAudio = 1\r\nuseWin = 0\r\nhiScore = 1230\r\n";
 
 struct ReadCase {
   const char* name;
@@ -200,6 +186,14 @@ const std::vector<ReadCase>& ReadCases() {
   return cases;
 }
 
+// A comment line of `bytes` bytes, its LF included.
+std::string CommentLine(std::size_t bytes) {
+  std::string line(bytes, 'x');
+  line.front() = ';';
+  line.back() = '\n';
+  return line;
+}
+
 std::int32_t ReadThroughStore(const TempDir& t, const ReadCase& c) {
   SettingsStore store(t.dir());
   if (store.OpenSettings(kSettingsFileName) != 1) return c.fallback - 12345;
@@ -229,9 +223,36 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheReadersWindow) {
     if (c.text.empty() || c.text[0] == '\r') continue;
     for (std::size_t cut = 1; cut <= c.text.size(); ++cut) {
       const std::size_t start = window - cut;  // the text's first byte in the file
-      std::string file = ";" + std::string(start - 2, 'x') + "\n" + c.text;
+      const std::string file = CommentLine(start) + c.text;
       WriteBytes(t.file(), file);
       EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
+    }
+  }
+}
+
+// The cut texts that end with an LF once more with a window's worth of comment after them,
+// so that the window after the cut is a full one and nothing of the window before it is
+// left in the reader's memory: a header, a key, the spaces around its "=" and its number,
+// each cut by the edge of the group search's window or of the group's own, read as whole
+// ones. (A comment line after the last line changes no value.)
+TEST(SettingsStoreRead, FileTextsReadTheSameWhenTheNextWindowIsFull) {
+  TempDir t;
+  const std::size_t window = SettingsStore::kReadWindowBytes;
+  const std::string after = CommentLine(window);
+  for (const ReadCase& c : ReadCases()) {
+    if (c.text.empty() || c.text[0] == '\r' || c.text.back() != '\n') continue;
+    std::string header;
+    for (const char* h : {"[Settings]\r\n", "[Settings]\n"}) {
+      if (c.text.rfind(h, 0) == 0) header = h;
+    }
+    const std::string rest = c.text.substr(header.size());
+    for (std::size_t cut = 1; cut <= c.text.size(); ++cut) {
+      WriteBytes(t.file(), CommentLine(window - cut) + c.text + after);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
+      if (header.empty() || cut > rest.size()) continue;
+      WriteBytes(t.file(), header + CommentLine(window - cut) + rest + after);
+      EXPECT_EQ(ReadThroughStore(t, c), c.expected)
+          << c.name << ", cut after byte " << cut << " of the group";
     }
   }
 }
@@ -251,7 +272,7 @@ TEST(SettingsStoreRead, FileTextsReadTheSameAcrossTheGroupsWindow) {
     if (header.empty()) continue;
     const std::string rest = c.text.substr(header.size());
     for (std::size_t cut = 1; cut <= rest.size(); ++cut) {
-      const std::string comment = ";" + std::string(window - cut - 2, 'x') + "\n";
+      const std::string comment = CommentLine(window - cut);
       WriteBytes(t.file(), header + comment + rest);
       EXPECT_EQ(ReadThroughStore(t, c), c.expected) << c.name << ", cut after byte " << cut;
     }
@@ -306,7 +327,7 @@ std::vector<std::int32_t> ReadInOnePass(const TempDir& t, const std::vector<std:
   for (std::size_t i = 0; i < keys.size(); ++i) {
     asked.push_back({keys[i], i < fallbacks.size() ? fallbacks[i] : -1});
   }
-  store.ReadSettings(asked.data(), asked.size());
+  store.ReadSettingValues(asked.data(), asked.size());
   std::vector<std::int32_t> values;
   for (const auto& r : asked) values.push_back(r.value);
   return values;
@@ -416,12 +437,6 @@ TEST(SettingsStoreRead, WhatIsNotASettingsFileGivesDefaults) {
   SettingsStore store(t.dir());
   EXPECT_EQ(store.OpenSettings(kSettingsFileName), 0) << "a directory is no settings file";
   expectDefaults("a directory in its place");
-  fs::remove(t.file());
-
-  // A pipe under that name must neither hang nor be read.
-  ASSERT_EQ(mkfifo(t.file().c_str(), 0600), 0);
-  EXPECT_EQ(store.OpenSettings(kSettingsFileName), 0);
-  expectDefaults("a pipe in its place");
 }
 
 TEST(SettingsStoreWrite, WritesTheFiveLinesExactly) {
@@ -475,60 +490,12 @@ TEST(SettingsStoreWrite, OperationsInWritingMode) {
   EXPECT_EQ(ReadBytes(t.path() / "x.ini"), "[G]\r\nk = -3\r\n");
 }
 
-TEST(SettingsStoreWrite, KeepsTheOldFilesPermissions) {
-  TempDir t;
-  WriteBytes(t.file(), kExampleFile);
-  fs::permissions(t.file(), fs::perms::owner_read | fs::perms::owner_write |
-                                fs::perms::group_read);
-  GameState g;
-  WriteSettingsAtEnd(g, t.dir());
-  EXPECT_EQ(fs::status(t.file()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-namespace {
-
-// Writes beyond `bytes` fail with EFBIG for this process, root or not, until destroyed.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
-void SaveNewScores(const std::string& dir) {
-  GameState g;
-  g.useWin = 1;
-  g.hiScore = 999999;
-  WriteSettingsAtEnd(g, dir);
-}
-
-}  // namespace
-
-// Every way a save can fail part-way leaves the old file byte for byte and no temporary.
+// Every way a save can fail part-way leaves the old file byte for byte and no temporary
+// (a write cut short by the file-size limit: in the POSIX cases).
 TEST(SettingsStoreWrite, FailedSaveLeavesOldFileWhole) {
   TempDir t;
-  const std::string old = kExampleFile + "; a comment the player wrote\r\n";
-
-  {
-    WriteBytes(t.file(), old);
-    FileSizeLimit limit(20);  // the temporary is made, its second line fails
-    SaveNewScores(t.dir());
-  }
-  EXPECT_EQ(ReadBytes(t.file()), old) << "write failing after the temporary was made";
-  EXPECT_EQ(Entries(t.path()), std::vector<std::string>{kSettingsFileName});
+  const std::string old = kOldFileWithAComment;
+  WriteBytes(t.file(), old);
 
   {
     SettingsStore store(t.dir());

@@ -185,8 +185,7 @@ void ScenarioRunner::SetUpOnce() {
   devices_.SetPaced(false);
   s_.trace = &trace_;
   GivenOptions options;
-  options.useAudio = audio_ ? 1 : 0;
-  options.hiScore = hiScore_;
+  options.Give(&GameState::useAudio, audio_ ? 1 : 0).Give(&GameState::hiScore, hiScore_);
   if (!StartGame(g_, s_, options)) {
     std::string why = "the game did not start";
     for (const auto& m : devices_.messages) why += ": " + m;
@@ -208,7 +207,7 @@ long ScenarioRunner::RunFrames(long count) {
   SetUpOnce();
   long ran = 0;
   // `done` is tested only between frames, as the frame loop does.
-  while (ran < count && g_.done != 2) {
+  while (ran < count && g_.done != kDoneQuit) {
     trace_.draws.clear();
     RunFrame(g_, s_);
     ++frame_;

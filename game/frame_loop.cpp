@@ -14,9 +14,9 @@ void SetFirstValues(GameState& g) {
 }
 
 void RunFrame(GameState& g, Services& s) {
-  if (g.useWin != 0 && PollEvent(s) == kEventClose) g.done = 2;
+  if (g.useWin != 0 && PollEvent(s) == kEventClose) g.done = kDoneQuit;
   SampleKeys(s);
-  if (KeyJustReleased(s, keys::kEscape)) g.done = 2;
+  if (KeyJustReleased(s, keys::kEscape)) g.done = kDoneQuit;
   ReadCannonKeys(g, s);
   DrawScorePanel(g, s);
   StepBonusShip(g, s);
@@ -34,10 +34,10 @@ void RunFrame(GameState& g, Services& s) {
   PresentFrame(s);
   // Full screen has no PollEvent: a close request (Alt+F4, session end, SIGTERM) is
   // taken in by the present and ends the loop as the close box does in a window.
-  if (CloseRequested(s)) g.done = 2;
+  if (CloseRequested(s)) g.done = kDoneQuit;
 }
 
 void RunFrameLoop(GameState& g, Services& s) {
-  g.done = 0;
-  while (g.done == 0) RunFrame(g, s);
+  g.done = kDoneNotYet;
+  while (g.done == kDoneNotYet) RunFrame(g, s);
 }

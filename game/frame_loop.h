@@ -6,5 +6,5 @@ struct Services;
 
 // One whole frame, window events to presentation.
 void RunFrame(GameState& g, Services& s);
-// Frames until `done` is 2, tested only at the top of the loop.
+// Frames until `done` is kDoneQuit, tested only at the top of the loop.
 void RunFrameLoop(GameState& g, Services& s);

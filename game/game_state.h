@@ -57,6 +57,13 @@ struct GameState {
 
 #undef QX_DECLARE_INT32_FIELD
 
+// What `done` holds: the options window runs until Start Game sets kDoneOptionsChosen,
+// the frame loop while it is kDoneNotYet, and kDoneQuit (Escape, the close box, a close
+// request) ends the run.
+inline constexpr std::int32_t kDoneNotYet = 0;
+inline constexpr std::int32_t kDoneOptionsChosen = 1;
+inline constexpr std::int32_t kDoneQuit = 2;
+
 // First values before the settings are read: title, cannon position, score.
 inline constexpr int kStartPlayerX = 300;
 inline constexpr int kStartPlayerY = 420;

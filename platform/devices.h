@@ -11,12 +11,13 @@ struct BackBuffer;
 class SoundStore;
 class ControlSet;
 
-// Window style bits the game passes to CreateAppWindow.
-inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
-inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+// Window style bits the game passes to CreateAppWindow (the values Windows gives its own
+// caption and system-menu styles; named apart from them, so <windows.h> may come first).
+inline constexpr std::uint32_t kWindowCaption = 0x00C00000;
+inline constexpr std::uint32_t kWindowSystemMenu = 0x00080000;
 
 // Message-box flags: an OK button and the error icon.
-inline constexpr std::uint32_t MB_ICONERROR_OK = 0x10;
+inline constexpr std::uint32_t kMessageBoxErrorOk = 0x10;
 
 // The operating system side of the program: devices, windows, display and presentation,
 // keyboard reading. Implemented over SDL2 (sdl_devices), headless (headless_devices) and by

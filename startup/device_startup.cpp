@@ -26,14 +26,14 @@ constexpr const char* kWindowFailed = "Failed to open DirectX Window";
 constexpr const char* kFullScreenFailed = "Failed to open Fullscreen, try Window Mode.";
 
 bool Fail(Devices& d, const char* text) {
-  d.ShowMessageBox("Error", text, MB_ICONERROR_OK);
+  d.ShowMessageBox("Error", text, kMessageBoxErrorOk);
   return false;
 }
 
 bool OpenWindowed(GameState& g, Devices& d) {
   const WindowCorner corner = CentredOnScreen(d, kScreenWidth, kScreenHeight);
   g.windowHandle = d.CreateAppWindow(0, corner.x, corner.y, kScreenWidth, kScreenHeight,
-                                     WS_CAPTION | WS_SYSMENU, g.gameTitle);
+                                     kWindowCaption | kWindowSystemMenu, g.gameTitle);
   // A window that was not made shows up here as a handle of 0.
   if (d.OpenDisplayInWindow(g.windowHandle, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0) == 0)
     return Fail(d, kWindowFailed);

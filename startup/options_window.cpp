@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/devices.h"
 #include "startup/centred_window.h"
+#include "startup/settings_keys.h"
 
 namespace {
 
@@ -20,6 +21,24 @@ enum ControlNumber {
   ControlJoystick = 6,
   ControlStart = 7,
 };
+
+// The check boxes, each showing one of the settings as it was read, and setting it anew
+// when the game starts.
+struct SettingBox {
+  ControlNumber control;
+  std::int32_t GameState::*setting;
+};
+constexpr SettingBox kSettingBoxes[] = {
+    {ControlAudio, &GameState::useAudio},
+    {ControlWindowMode, &GameState::useWin},
+};
+constexpr bool BoxesShowSettings() {
+  for (const SettingBox& box : kSettingBoxes) {
+    if (!IsSetting(box.setting)) return false;
+  }
+  return true;
+}
+static_assert(BoxesShowSettings(), "every check box shows a field of the settings table");
 
 // The layout, in creation order; creation order is also the Tab order.
 void AddControls(ControlSet& c) {
@@ -42,22 +61,24 @@ int WaitEvent(Devices& devices, ControlSet& controls) {
 
 bool RunOptionsWindow(GameState& g, Devices& devices) {
   const WindowCorner corner = CentredOnScreen(devices, kClientWidth, kClientHeight);
-  g.windowHandle = devices.CreateAppWindow(kWindowNumber, corner.x, corner.y, kClientWidth,
-                                           kClientHeight, WS_CAPTION | WS_SYSMENU, g.gameTitle);
+  g.windowHandle =
+      devices.CreateAppWindow(kWindowNumber, corner.x, corner.y, kClientWidth, kClientHeight,
+                              kWindowCaption | kWindowSystemMenu, g.gameTitle);
   ControlSet controls;
   if (controls.BeginControls(g.windowHandle) == 0 || g.windowHandle == 0) return false;
   AddControls(controls);
 
   controls.SetChecked(g.useKeys != 0 ? ControlJoystick : ControlKeyboard, 1);
-  if (g.useAudio != 0) controls.SetChecked(ControlAudio, 1);
-  if (g.useWin != 0) controls.SetChecked(ControlWindowMode, 1);
+  for (const SettingBox& box : kSettingBoxes) {
+    if (g.*box.setting != 0) controls.SetChecked(box.control, 1);
+  }
   controls.FocusControl(ControlStart);
   // Play is by keyboard only: the choice is shown, and kept from the file, but not offered.
   controls.SetControlEnabled(ControlJoystick, false);
   devices.ShowControls(controls);
 
-  g.done = 0;
-  while (g.done != 1) {
+  g.done = kDoneNotYet;
+  while (g.done != kDoneOptionsChosen) {
     g.lastEvent = WaitEvent(devices, controls);
     if (g.lastEvent == kEventClose) {
       devices.DestroyAppWindow(kWindowNumber);
@@ -65,9 +86,8 @@ bool RunOptionsWindow(GameState& g, Devices& devices) {
     }
     if (g.lastEvent == kEventControl && controls.EventControl() == ControlStart) {
       g.useKeys = controls.IsChecked(ControlJoystick);
-      g.useAudio = controls.IsChecked(ControlAudio);
-      g.useWin = controls.IsChecked(ControlWindowMode);
-      g.done = 1;
+      for (const SettingBox& box : kSettingBoxes) g.*box.setting = controls.IsChecked(box.control);
+      g.done = kDoneOptionsChosen;
     }
   }
   devices.DestroyAppWindow(kWindowNumber);

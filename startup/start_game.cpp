@@ -7,6 +7,7 @@
 #include "startup/device_startup.h"
 #include "startup/options_window.h"
 #include "startup/settings_file.h"
+#include "startup/settings_keys.h"
 
 void SettingsFileAndOptionsWindow::ReadSettings(GameState& g) {
   ReadSettingsAtStart(g, directory_);
@@ -17,10 +18,8 @@ bool SettingsFileAndOptionsWindow::ChooseOptions(GameState& g, Devices& devices)
 }
 
 void GivenOptions::ReadSettings(GameState& g) {
-  g.useKeys = useKeys;
-  g.useAudio = useAudio;
-  g.useWin = useWin;
-  g.hiScore = hiScore;
+  SetDefaultSettings(g);
+  for (const auto& [setting, value] : given_) g.*setting = value;
 }
 
 bool StartGame(GameState& g, Services& s, OptionsSource& options) {
@@ -30,7 +29,7 @@ bool StartGame(GameState& g, Services& s, OptionsSource& options) {
   if (!StartDevicesAndScreen(g, s)) return false;
   RegisterAssets(g, s);
   SetupWave(g, s);
-  // The options window ends on done 1; the frame loop runs while it is 0.
-  g.done = 0;
+  // The options window ended on kDoneOptionsChosen; the frame loop runs while it is not yet.
+  g.done = kDoneNotYet;
   return true;
 }

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "game/game_state.h"
 
 class Devices;
-struct GameState;
 struct Services;
 
 // Where a run's options come from before the devices start: the settings file and the
@@ -30,15 +32,20 @@ class SettingsFileAndOptionsWindow final : public OptionsSource {
   std::string directory_;
 };
 
-// Options given outright: no file is read and no window is shown.
-struct GivenOptions final : public OptionsSource {
-  std::int32_t useKeys = 0;
-  std::int32_t useAudio = 1;
-  std::int32_t useWin = 0;
-  std::int32_t hiScore = 0;
-
+// Options given outright: no file is read and no window is shown. Every setting has its
+// default (startup/settings_keys.h) but those given here.
+class GivenOptions final : public OptionsSource {
+ public:
+  // `setting` is one of the settings' fields, e.g. &GameState::useAudio.
+  GivenOptions& Give(std::int32_t GameState::*setting, std::int32_t value) {
+    given_.emplace_back(setting, value);
+    return *this;
+  }
   void ReadSettings(GameState& g) override;
   bool ChooseOptions(GameState&, Devices&) override { return true; }
+
+ private:
+  std::vector<std::pair<std::int32_t GameState::*, std::int32_t>> given_;
 };
 
 // Everything before the first frame, in the program's order: first values, the settings,

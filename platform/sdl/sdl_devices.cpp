@@ -51,7 +51,7 @@ Uint32 MessageBoxKind(std::uint32_t flags) {
   constexpr std::uint32_t kIconMask = 0xF0;
   constexpr std::uint32_t kIconWarning = 0x30;
   switch (flags & kIconMask) {
-    case MB_ICONERROR_OK & kIconMask:
+    case kMessageBoxErrorOk & kIconMask:
       return SDL_MESSAGEBOX_ERROR;
     case kIconWarning:
       return SDL_MESSAGEBOX_WARNING;
@@ -109,13 +109,14 @@ class SdlDevices final : public Devices {
                                std::uint32_t style, const std::string& title) override {
     if (!VideoUp()) return 0;
     DestroyAppWindow(number);
-    const Uint32 flags = SDL_WINDOW_HIDDEN | ((style & WS_CAPTION) ? 0 : SDL_WINDOW_BORDERLESS);
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (window == nullptr) return 0;
     SetProgramIcon(window);
     // A title bar with the system menu and close box only; the frame has no other
     // buttons to offer, and SDL windows are of fixed size already.
-    if ((style & WS_CAPTION) != 0) SetDialogFrame(window);
+    if ((style & kWindowCaption) != 0) SetDialogFrame(window);
     SDL_ShowWindow(window);
     windows_[number].window = window;
     // The options window follows the mouse and the keys; the game window does not (below).
@@ -159,7 +160,7 @@ class SdlDevices final : public Devices {
                       std::uint32_t flags) override {
     // Our own box where it can be drawn (it shows the error icon that SDL's X11 box
     // lacks), then SDL's, then standard error.
-    if (VideoUp() && (flags & MB_ICONERROR_OK) == MB_ICONERROR_OK &&
+    if (VideoUp() && (flags & kMessageBoxErrorOk) == kMessageBoxErrorOk &&
         ShowClassicMessageBox(title, text)) {
       return;
     }

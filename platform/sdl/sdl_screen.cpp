@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/back_buffer.h"
+#include "platform/sdl/sdl_window_surface.h"
 
 namespace {
 // Below this refresh rate the retrace is not waited for: the frame cap paces the loop,
@@ -12,10 +13,6 @@ constexpr int kVsyncMinimumHz = 75;
 // How long a new full-screen window may take to be shown at its size with the focus.
 constexpr Uint32 kSettleMs = 1000;
 constexpr Uint32 kSettlePollMs = 5;
-
-Uint32 TextureFormat(int depth) {
-  return depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-}
 
 // A listed mode of exactly width x height at `hz`; with hz 0 the desktop's refresh is
 // preferred, else the first listed (SDL lists the fastest first).
@@ -50,27 +47,20 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   if (window == nullptr) return false;
   window_ = window;
   ownsWindow_ = false;
-  width_ = width;
-  height_ = height;
   depth_ = depth;
   fullScreen_ = false;
-  vsync_ = false;
-  if (!MakeRenderer() || !MakeTexture(depth)) {
+  presenter_ = OpenWindowRenderer(window, width, height, depth);
+  if (presenter_ == nullptr) {
     Close();
     return false;
   }
   SDL_ShowCursor(SDL_ENABLE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   return true;
 }
 
 bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool keepDesktopMode,
                          const std::string& title) {
   Close();
-  width_ = width;
-  height_ = height;
   depth_ = depth;
   fullScreen_ = true;
   SDL_DisplayMode mode{};
@@ -111,18 +101,16 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   // What the window manager does to show the new window would otherwise fall into the
   // first frames of play; the surface is taken once the window has its final size.
   Settle(windowW, windowH);
-  if (!PresentThroughRenderer(window_) && surface_.Open(window_, width, height, depth)) {
-    // Nothing here waits for the retrace: the frame cap paces.
-    vsync_ = false;
-  } else {
-    vsync_ = modeHz >= kVsyncMinimumHz;
-    if (!MakeRenderer() || !MakeTexture(depth)) {
-      Close();
-      return false;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+  // Nothing on the window surface waits for the retrace: the frame cap paces.
+  if (!PresentThroughRenderer(window_)) {
+    presenter_ = OpenScaledSurface(window_, width, height, depth);
+  }
+  if (presenter_ == nullptr) {
+    presenter_ = OpenScaledRenderer(window_, width, height, depth, modeHz >= kVsyncMinimumHz);
+  }
+  if (presenter_ == nullptr) {
+    Close();
+    return false;
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
@@ -144,17 +132,15 @@ void SdlScreen::Settle(int width, int height) {
   }
 }
 
+SdlScreen::~SdlScreen() { Close(); }
+
 void SdlScreen::Close() {
-  DestroyTextures();
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  surface_.Close();
+  presenter_.reset();
   if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(window_);
   if (fullScreen_) SDL_ShowCursor(SDL_ENABLE);
   window_ = nullptr;
   ownsWindow_ = false;
   fullScreen_ = false;
-  vsync_ = false;
 }
 
 bool SdlScreen::Active() const {
@@ -165,104 +151,24 @@ bool SdlScreen::Active() const {
          (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
-bool SdlScreen::MakeRenderer() {
-  // Crisp pixels when full screen scales the picture; must be set before the texture.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (!fullScreen_) {
-    // A one-to-one window gains nothing from a GPU: the software renderer copies the
-    // frame straight to the window system, and OpenGL never gets loaded (on machines
-    // without a GPU its software rasteriser alone costs some 70 MB).
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    return renderer_ != nullptr;
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1, vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (renderer_ == nullptr && vsync_) {
-    // No renderer here can wait for the retrace: the cap paces instead.
-    vsync_ = false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
-  return renderer_ != nullptr;
+void SdlScreen::Present(const BackBuffer& screen) {
+  if (presenter_ != nullptr) presenter_->Present(screen);
 }
 
-bool SdlScreen::MakeTexture(int depth) {
-  DestroyTextures();
-  texture_ = SDL_CreateTexture(renderer_, TextureFormat(depth), SDL_TEXTUREACCESS_STREAMING,
-                               width_, height_);
-  textureDepth_ = texture_ != nullptr ? depth : 0;
-  return texture_ != nullptr;
+void SdlScreen::Exposed() {
+  if (presenter_ != nullptr) presenter_->Exposed();
 }
 
-void SdlScreen::DestroyTextures() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  texture_ = nullptr;
-  prescaled_ = nullptr;
-  prescale_ = 0;
-  textureDepth_ = 0;
+void SdlScreen::Resized() {
+  if (presenter_ != nullptr) presenter_->Resized();
 }
 
 void SdlScreen::RecreateTexture() {
-  if (renderer_ != nullptr) MakeTexture(depth_);
+  if (presenter_ != nullptr) presenter_->RecreateTexture();
 }
 
 void SdlScreen::RecreateRenderer() {
-  if (window_ == nullptr || renderer_ == nullptr) return;
-  DestroyTextures();
-  SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (MakeRenderer()) MakeTexture(depth_);
-}
-
-void SdlScreen::CopyScaled() {
-  int outW = 0;
-  int outH = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
-  const PictureLayout l = LayoutPicture(width_, height_, outW, outH);
-  const SDL_Rect picture{l.x, l.y, l.width, l.height};
-  if (!l.smooth || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) {
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
-    return;
-  }
-  if (prescaled_ == nullptr || prescale_ != l.scale) {
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                   width_ * l.scale, height_ * l.scale);
-    prescale_ = l.scale;
-    if (prescaled_ == nullptr) {
-      SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
-      return;
-    }
-    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-  }
-  SDL_SetRenderTarget(renderer_, prescaled_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, prescaled_, nullptr, &picture);
-}
-
-void SdlScreen::Present(const BackBuffer& screen) {
-  if (surface_.IsOpen()) {
-    surface_.Present(screen);
-    return;
-  }
-  if (renderer_ == nullptr) return;
-  // The back buffer may change depth after the screen opened (start-up resets it to
-  // the display's): the texture follows it. An 8-bit buffer has nothing to show.
-  if (screen.bytesPerPixel != 2 && screen.bytesPerPixel != 4) return;
-  const int depth = screen.bytesPerPixel == 2 ? 16 : 32;
-  if (texture_ == nullptr || depth != textureDepth_) {
-    depth_ = depth;
-    if (!MakeTexture(depth)) return;
-  }
-  if (screen.pixels.size() < static_cast<std::size_t>(screen.pitch * height_)) return;
-  SDL_UpdateTexture(texture_, nullptr, screen.pixels.data(), screen.pitch);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (fullScreen_)
-    CopyScaled();
-  else
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (presenter_ != nullptr) presenter_->RecreateRenderer();
 }
 
 std::string SdlScreen::Describe() const {
@@ -272,15 +178,6 @@ std::string SdlScreen::Describe() const {
   SDL_GetWindowSize(window_, &w, &h);
   std::string text = std::string(fullScreen_ ? "full screen" : "window") + " " +
                      std::to_string(w) + "x" + std::to_string(h);
-  if (surface_.IsOpen()) {
-    const PictureLayout& l = surface_.Layout();
-    text += " window-surface picture " + std::to_string(l.width) + "x" +
-            std::to_string(l.height) + "+" + std::to_string(l.x) + "+" + std::to_string(l.y) +
-            (l.smooth ? " sharp-bilinear prescale " : " scale ") + std::to_string(l.scale);
-  } else if (renderer_ != nullptr) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    text += std::string(" renderer ") + (info.name != nullptr ? info.name : "?");
-  }
+  if (presenter_ != nullptr) text += presenter_->Describe();
   return text;
 }

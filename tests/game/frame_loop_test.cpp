@@ -31,15 +31,15 @@ struct Loop : ::testing::Test {
     devices.SetPaced(false);
     s.random.SetMode(Random::Mode::Never);
     GivenOptions silent;
-    silent.useAudio = 0;
+    silent.Give(&GameState::useAudio, 0);
     EXPECT_TRUE(StartGame(g, s, silent));
   }
 
-  // Runs frames until `done` turns 2 or `limit` frames have run; returns the frames run.
+  // Runs frames until `done` turns kDoneQuit or `limit` frames have run; returns the frames run.
   int RunUntilDone(int limit) {
     int frames = 0;
-    g.done = 0;
-    while (g.done == 0 && frames < limit) {
+    g.done = kDoneNotYet;
+    while (g.done == kDoneNotYet && frames < limit) {
       RunFrame(g, s);
       ++frames;
     }
@@ -52,7 +52,7 @@ TEST_F(Loop, EscapeEndsTheLoopOnItsReleaseAfterThatFrameIsPresented) {
   EXPECT_EQ(RunUntilDone(50), 50) << "a held Escape must not end the game";
   devices.SetKey(keys::kEscape, false);
   EXPECT_EQ(RunUntilDone(50), 1);
-  EXPECT_EQ(g.done, 2);
+  EXPECT_EQ(g.done, kDoneQuit);
   EXPECT_EQ(devices.framesPresented, 51);
 }
 

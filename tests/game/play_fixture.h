@@ -83,7 +83,7 @@ class PlayFixture : public ::testing::Test {
     trace.draws.clear();
     text.ops.clear();
     GivenOptions options;
-    options.useAudio = audio ? 1 : 0;
+    options.Give(&GameState::useAudio, audio ? 1 : 0);
     ASSERT_TRUE(StartGame(g, s, options));
     if (!audio) s.sounds = std::make_unique<SoundStore>();
     trace.sounds.clear();

@@ -80,6 +80,17 @@ TEST_F(RunnerTest, BadLinesStopTheRunWithTheirLineNumberAndCodeTwo) {
       {"run 1\ninvader 1 x\n", 2, "missing argument: invader I x|y|dead|image|points VALUE"},
       {"shot\n", 1, "missing argument: shot FILE"},
       {"hiscore 1 2\n", 1, "extra argument: hiscore N"},
+      // Blocks: each repeat closed by its own end, the count a number in range.
+      {"repeat 2\nrun 1\n", 1, "repeat without its end"},
+      {"repeat 2\nrepeat 3\nrun 1\nend\n", 1, "repeat without its end"},
+      {"run 1\nend\n", 2, "end without its repeat"},
+      {"repeat 1\nend\nend\n", 3, "end without its repeat"},
+      {"repeat\nend\n", 1, "missing argument: repeat N"},
+      {"repeat 1 2\nend\n", 1, "extra argument: repeat N"},
+      {"repeat -1\nend\n", 1, "out of range"},
+      {"repeat 1000001\nend\n", 1, "out of range"},
+      {"repeat 2\nrun 1\nend now\n", 3, "extra argument: end"},
+      {"repeat 2\nrun 1\nfly\nend\n", 3, "unknown command 'fly'"},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.scenario);
@@ -99,6 +110,25 @@ TEST_F(RunnerTest, ShotThatCannotBeWrittenIsAnOutputFailure) {
   const Outcome o = Run("shot /nonexistent-dir/x.png\n");
   EXPECT_EQ(o.code, 1);
   EXPECT_TRUE(Has(o.err, "t.scn:1: cannot create /nonexistent-dir/x.png")) << o.err;
+}
+
+TEST_F(RunnerTest, RepeatRunsItsLinesThatManyTimesAndNests) {
+  struct Case {
+    const char* scenario;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"repeat 3\nrun 2\nend", "{\"frame\":6,"},
+      {"repeat 0\nrun 2\nend\nrun 1", "{\"frame\":1,"},
+      {"repeat 3  # outer\nrepeat 2\nrun 5\nend\nrun 1\nend\nrun 4", "{\"frame\":37,"},
+      {"repeat 2\r\nrepeat 0\nrun 9\nend\nrun 1\r\nend", "{\"frame\":2,"},
+      // Keys pressed in a block stay pressed after it, as anywhere else.
+      {"repeat 2\npress Left\nrun 3\nend\nexpect playerX 294", "{\"frame\":6,"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = Dump(c.scenario);
+    EXPECT_TRUE(Has(json, c.frame)) << c.scenario << "\n" << json;
+  }
 }
 
 TEST_F(RunnerTest, CommentsBlanksAndWindowsLineEndsAreIgnored) {
@@ -260,6 +290,9 @@ TEST_F(RunnerTest, ExpectationsReportWhatDidNotHold) {
       {"expect sounds [[\"start\",3,1]]\nexpect sounds []\nexpect sounds [[\"start\",3,1]]\n", {3}},
       {"expect nosuch 1\nexpect count things 2\n", {1, 2}},
       {"run 1\nbogus\nexpect frame 1\n", {2}},
+      // A line in a block reports itself each time it does not hold.
+      {"repeat 3\nrun 1\nexpect frame 2\nend\nexpect frame 3\n", {3, 3}},
+      {"repeat 2\nrepeat 2\nrun 1\nend\nexpect frame 2\nend\n", {5}},
   };
   for (const auto& c : cases) {
     // Every failure is reported as "t.scn:LINE: ..." on a line of its own.

@@ -56,7 +56,7 @@ std::string Broken(const GameState& g, std::int32_t scoreBefore) {
       if (b.y > 470) return "a bomb below the removal line";
     }
   }
-  if (g.done != 0) return "done " + std::to_string(g.done);
+  if (g.done != kDoneNotYet) return "done " + std::to_string(g.done);
   return "";
 }
 

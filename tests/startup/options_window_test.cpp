@@ -88,7 +88,7 @@ TEST(OptionsWindow, OpensCentredWithTheFlagsAndFocusOnStartGame) {
   EXPECT_EQ(d.windowY, 289);
   EXPECT_EQ(d.windowWidth, 192);
   EXPECT_EQ(d.windowHeight, 190);
-  EXPECT_EQ(d.windowStyle, WS_CAPTION | WS_SYSMENU);
+  EXPECT_EQ(d.windowStyle, kWindowCaption | kWindowSystemMenu);
   ASSERT_FALSE(d.shown.empty());
   const ControlSet& first = d.shown.front();
   EXPECT_EQ(first.Window(), g.windowHandle);
@@ -141,7 +141,7 @@ TEST(OptionsWindow, SpaceAtOnceStartsWithTheFlagsAsRead) {
     EXPECT_EQ(g.useKeys, c.keys);
     EXPECT_EQ(g.useAudio, c.audio);
     EXPECT_EQ(g.useWin, c.win);
-    EXPECT_EQ(g.done, 1);
+    EXPECT_EQ(g.done, kDoneOptionsChosen);
     EXPECT_EQ(g.lastEvent, kEventControl);
     EXPECT_EQ(d.calls.back(), "DestroyAppWindow 0");
     // A joystick choice from the file shows checked but greyed out.

@@ -15,7 +15,7 @@ const zlib = require("node:zlib");
 
 const { serve, launch, waitFor, sleep } = require("./harness");
 const { readPng } = require("./png");
-const { runSim, assertSame, scenarioFiles, kInlineScenarios } = require("./sim_parity");
+const { runSim, assertSame, checkScenario, scenarioFiles, kInlineScenarios } = require("./sim_parity");
 const game = require("./game_page");
 
 const root = path.resolve(__dirname, "../..");
@@ -34,7 +34,7 @@ test("the simulator built for Node gives the Linux simulator's bytes", async (t)
   assert.ok(files.length >= 10, "the scenario files were found");
   for (const file of files) {
     await t.test(path.relative(root, file), () => {
-      assertSame(file, runSim(desktop, [file]), runSim(node, [file]));
+      checkScenario(file, runSim(desktop, [file]), runSim(node, [file]));
     });
   }
   for (const [what, text] of kInlineScenarios) {

@@ -43,7 +43,21 @@ function assertSame(what, desktop, node) {
     assert.ok(node.files[name].equals(desktop.files[name]), `${what}: ${name} differs`);
 }
 
-// Every scenario file of the project, by absolute path (its name appears in error lines).
+// One scenario file on both simulators: the same bytes, every expectation holding (an exit
+// code of 0 and nothing on standard error), and a pinned game's output (NAME.dump beside
+// the file) the kept file's, byte for byte.
+function checkScenario(file, desktop, node) {
+  assertSame(file, desktop, node);
+  assert.equal(node.status, 0, `${file}: expectations failed\n${node.stderr.toString()}`);
+  assert.equal(node.stderr.length, 0, `${file}: ${node.stderr.toString()}`);
+  const pinned = file.replace(/\.scn$/, ".dump");
+  if (fs.existsSync(pinned))
+    assert.ok(node.stdout.equals(fs.readFileSync(pinned)), `${file}: output differs from ${pinned}`);
+}
+
+// Every scenario file of the project, by absolute path (its name appears in error lines):
+// the files of tests/scenarios/, as the desktop and Windows builds take them, and the
+// screenshot's.
 function scenarioFiles(root) {
   const found = [];
   for (const dir of ["tests/scenarios", "tools/sim"]) {
@@ -64,4 +78,4 @@ const kInlineScenarios = [
   ["a shot into a missing folder", "run 1\nshot no/such/folder/x.png\n"],
 ];
 
-module.exports = { runSim, assertSame, scenarioFiles, kInlineScenarios };
+module.exports = { runSim, assertSame, checkScenario, scenarioFiles, kInlineScenarios };

@@ -185,8 +185,7 @@ void ScenarioRunner::SetUpOnce() {
   devices_.SetPaced(false);
   s_.trace = &trace_;
   GivenOptions options;
-  options.useAudio = audio_ ? 1 : 0;
-  options.hiScore = hiScore_;
+  options.Give(&GameState::useAudio, audio_ ? 1 : 0).Give(&GameState::hiScore, hiScore_);
   if (!StartGame(g_, s_, options)) {
     std::string why = "the game did not start";
     for (const auto& m : devices_.messages) why += ": " + m;
@@ -208,7 +207,7 @@ long ScenarioRunner::RunFrames(long count) {
   SetUpOnce();
   long ran = 0;
   // `done` is tested only between frames, as the frame loop does.
-  while (ran < count && g_.done != 2) {
+  while (ran < count && g_.done != kDoneQuit) {
     trace_.draws.clear();
     RunFrame(g_, s_);
     ++frame_;
@@ -465,6 +464,13 @@ struct ScenarioCommands {
     return Compare(what, value, g.*f->member);
   }
 
+  // A whole scenario's run carries out `repeat` and its `end` itself; one that reaches
+  // here has no block around it.
+  static std::string Block(ScenarioRunner&, const ScenarioLine& l, std::ostream&) {
+    if (l.words[0] == "end") throw ScenarioError("end without its repeat");
+    throw ScenarioError("repeat needs a whole scenario's run");
+  }
+
   static constexpr int kSomeArguments = -1;
   static constexpr Command kCommands[] = {
       {"depth", 1, "depth 16|32", "display depth (default 16)", true, Depth},
@@ -493,6 +499,9 @@ struct ScenarioCommands {
        "checks the game as it stands; one that fails is reported with its line and the run "
        "goes on",
        false, Expect},
+      {"repeat", 1, "repeat N", "the lines up to the matching end, N times (blocks may nest)",
+       false, Block},
+      {"end", 0, "end", "closes the innermost repeat", false, Block},
   };
 
   static const Command* Find(std::string_view name) {
@@ -531,36 +540,106 @@ std::string ScenarioCommandUsage() {
   return text;
 }
 
+namespace {
+
+// The most times a `repeat` may run its lines: far beyond any scenario's need, short of a
+// run that never ends.
+constexpr std::int64_t kMaxRepeats = 1000000;
+
+struct NumberedLine {
+  long number;
+  std::string text;
+};
+
+// A whole scenario's lines run in order, a `repeat N` block N times. `current` is the line
+// being carried out, for the report of what it threw.
+class ScenarioScript {
+ public:
+  ScenarioScript(std::vector<NumberedLine> lines, ScenarioRunner& runner, const std::string& name,
+                 std::ostream& out, std::ostream& err)
+      : lines_(std::move(lines)), runner_(runner), name_(name), out_(out), err_(err) {}
+
+  void RunAll() { RunLines(0, lines_.size()); }
+  long Current() const { return current_; }
+  bool ExpectationFailed() const { return expectationFailed_; }
+
+ private:
+  static bool Opens(const ScenarioLine& l) { return !l.words.empty() && l.words[0] == "repeat"; }
+  static bool Closes(const ScenarioLine& l) { return !l.words.empty() && l.words[0] == "end"; }
+
+  // The index of the `end` that closes the block opened at `open`.
+  std::size_t MatchingEnd(std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open + 1; i < lines_.size(); ++i) {
+      const ScenarioLine l = ParseScenarioLine(lines_[i].text);
+      if (Opens(l)) ++depth;
+      if (Closes(l) && depth-- == 0) {
+        current_ = lines_[i].number;
+        Arguments(l.words, 0, "end");
+        current_ = lines_[open].number;
+        return i;
+      }
+    }
+    throw ScenarioError("repeat without its end");
+  }
+
+  void RunLines(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      current_ = lines_[i].number;
+      const ScenarioLine l = ParseScenarioLine(lines_[i].text);
+      if (!Opens(l)) {
+        if (const std::string failed = runner_.Execute(lines_[i].text, out_); !failed.empty()) {
+          out_.flush();
+          err_ << name_ << ":" << current_ << ": " << failed << '\n';
+          expectationFailed_ = true;
+        }
+        continue;
+      }
+      Arguments(l.words, 1, "repeat N");
+      const std::int64_t times = Number(l.words[1], 0, kMaxRepeats);
+      const std::size_t close = MatchingEnd(i);
+      for (std::int64_t n = 0; n < times; ++n) RunLines(i + 1, close);
+      i = close;
+    }
+  }
+
+  std::vector<NumberedLine> lines_;
+  ScenarioRunner& runner_;
+  const std::string& name_;
+  std::ostream& out_;
+  std::ostream& err_;
+  long current_ = 0;
+  bool expectationFailed_ = false;
+};
+
+}  // namespace
+
 int RunScenario(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
                 TextPainter& text) {
-  ScenarioRunner runner(text);
-  bool expectationFailed = false;
+  std::vector<NumberedLine> lines;
   std::string line;
-  long number = 0;
-  while (std::getline(in, line)) {
-    ++number;
+  for (long number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    try {
-      if (const std::string failed = runner.Execute(line, out); !failed.empty()) {
-        out.flush();
-        err << name << ":" << number << ": " << failed << '\n';
-        expectationFailed = true;
-      }
-    } catch (const ScenarioError& e) {
-      out.flush();
-      err << name << ":" << number << ": " << e.what() << '\n';
-      return kScenarioBadLine;
-    } catch (const OutputError& e) {
-      out.flush();
-      err << name << ":" << number << ": " << e.what() << '\n';
-      return kScenarioOutputFailed;
-    }
+    lines.push_back({number, line});
   }
   if (in.bad()) {
     err << name << ": read error\n";
     return kScenarioOutputFailed;
   }
+  ScenarioRunner runner(text);
+  ScenarioScript script(std::move(lines), runner, name, out, err);
+  try {
+    script.RunAll();
+  } catch (const ScenarioError& e) {
+    out.flush();
+    err << name << ":" << script.Current() << ": " << e.what() << '\n';
+    return kScenarioBadLine;
+  } catch (const OutputError& e) {
+    out.flush();
+    err << name << ":" << script.Current() << ": " << e.what() << '\n';
+    return kScenarioOutputFailed;
+  }
   out.flush();
   if (!out.good()) return kScenarioOutputFailed;
-  return expectationFailed ? kScenarioExpectationFailed : kScenarioDone;
+  return script.ExpectationFailed() ? kScenarioExpectationFailed : kScenarioDone;
 }

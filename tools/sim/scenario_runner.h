@@ -56,7 +56,7 @@ class ScenarioRunner {
   Services& GameServices();
   HeadlessDevices& Devices() { return devices_; }
   void SetKey(int code, bool down) { devices_.SetKey(code, down); }
-  // Whole frames, stopping early once the loop has ended (`done` 2). Returns frames run.
+  // Whole frames, stopping early once the loop has ended (`done` is kDoneQuit). Returns frames run.
   long RunFrames(long count);
   long Frame() const { return frame_; }
   const CallTrace& Trace() const { return trace_; }

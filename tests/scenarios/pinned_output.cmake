@@ -1,0 +1,45 @@
+# cmake -DRUN=<launcher> -DSIM=<quendrix-sim> -DSCENARIO=<x.scn> -DPINNED=<x.dump>
+#       -P pinned_output.cmake
+# A pinned game: the scenario's expectations hold and its standard output (its dumps)
+# is the kept file's, byte for byte. A rule that changes the same way on every platform
+# thus still fails here. After a deliberate change, QX_UPDATE_GOLDEN=1 in the environment
+# rewrites the kept file; look at its difference before committing.
+foreach(arg RUN SIM SCENARIO PINNED)
+  if(NOT DEFINED ${arg})
+    message(FATAL_ERROR "pinned_output.cmake needs -D${arg}=...")
+  endif()
+endforeach()
+separate_arguments(launcher UNIX_COMMAND "${RUN}")
+execute_process(COMMAND ${launcher} ${SIM} ${SCENARIO}
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${SCENARIO}: the simulator exited with ${status}:\n${errors}")
+endif()
+if("$ENV{QX_UPDATE_GOLDEN}" STREQUAL "1")
+  file(WRITE ${PINNED} "${output}")
+  message(STATUS "${PINNED}: rewritten")
+  return()
+endif()
+if(NOT EXISTS ${PINNED})
+  message(FATAL_ERROR "${PINNED}: missing (QX_UPDATE_GOLDEN=1 writes it)")
+endif()
+file(READ ${PINNED} kept)
+if(NOT output STREQUAL kept)
+  # Name the first line that differs, so a changed rule shows where the game parted.
+  string(REPLACE "\n" ";" got_lines "${output}")
+  string(REPLACE "\n" ";" kept_lines "${kept}")
+  list(LENGTH got_lines got_count)
+  list(LENGTH kept_lines kept_count)
+  set(line 0)
+  while(line LESS got_count AND line LESS kept_count)
+    list(GET got_lines ${line} a)
+    list(GET kept_lines ${line} b)
+    if(NOT a STREQUAL b)
+      break()
+    endif()
+    math(EXPR line "${line} + 1")
+  endwhile()
+  math(EXPR shown "${line} + 1")
+  message(FATAL_ERROR "${SCENARIO}: output differs from ${PINNED} at output line ${shown} "
+    "(${got_count} lines against ${kept_count})")
+endif()

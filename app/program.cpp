@@ -4,6 +4,7 @@
 
 #include "game/frame_loop.h"
 #include "game/game_state.h"
+#include "game/phases.h"
 #include "platform/services.h"
 #include "startup/settings_file.h"
 #include "startup/start_game.h"
@@ -31,9 +32,15 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   s.random.Seed(MillisecondTick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
-  devices.KeepSettingsWith([&g, &settings] { WriteSettingsAtEnd(g, settings.write); });
+  // Points made after a frame's panel step would reach the best score only at the next
+  // one: each save raises it first.
+  auto save = [&g, &settings] {
+    RaiseBestScore(g);
+    WriteSettingsAtEnd(g, settings.write);
+  };
+  devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
-  WriteSettingsAtEnd(g, settings.write);
+  save();
   return 0;
 }

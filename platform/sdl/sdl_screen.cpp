@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/back_buffer.h"
+#include "platform/frame_pacer.h"
 
 namespace {
-// Below this refresh rate the retrace is not waited for: the frame cap paces the loop,
-// since the frame is the game's clock and a slower retrace would slow the game down.
-constexpr int kVsyncMinimumHz = 75;
+// The frame rate that start-up caps every screen at: the retrace is waited for only
+// where that keeps the loop at the cap.
+constexpr int kCappedFrameRate = 75;
 // How long a new full-screen window may take to be shown at its size with the focus.
 constexpr Uint32 kSettleMs = 1000;
 constexpr Uint32 kSettlePollMs = 5;
@@ -115,7 +116,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     // Nothing here waits for the retrace: the frame cap paces.
     vsync_ = false;
   } else {
-    vsync_ = modeHz >= kVsyncMinimumHz;
+    vsync_ = RetraceKeepsCap(modeHz, kCappedFrameRate);
     if (!MakeRenderer() || !MakeTexture(depth)) {
       Close();
       return false;

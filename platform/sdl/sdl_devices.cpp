@@ -116,7 +116,7 @@ class SdlDevices final : public Devices {
     SetProgramIcon(window);
     // A title bar with the system menu and close box only; the frame has no other
     // buttons to offer, and SDL windows are of fixed size already.
-    if ((style & WS_CAPTION) != 0) SetDialogFrame(window);
+    if ((style & WS_CAPTION) != 0) SetDialogFrame(window, x, y);
     SDL_ShowWindow(window);
     windows_[number].window = window;
     // The options window follows the mouse and the keys; the game window does not (below).

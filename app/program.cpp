@@ -9,13 +9,13 @@
 #include "startup/settings_file.h"
 #include "startup/start_game.h"
 
-namespace {
 std::uint32_t MillisecondTick() {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+namespace {
 // The audio thread mixes from the sound store inside Services: unhook it before the
 // store goes away, whichever way the run ends.
 struct MixerUnhook {
@@ -24,12 +24,13 @@ struct MixerUnhook {
 };
 }  // namespace
 
-int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings) {
+int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings,
+               std::uint32_t (*tick)()) {
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
   // The program's draws differ from run to run; the simulator and the tests choose theirs.
-  s.random.Seed(MillisecondTick());
+  s.random.Seed(tick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
   // Points made after a frame's panel step would reach the best score only at the next

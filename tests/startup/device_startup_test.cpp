@@ -38,7 +38,11 @@ class ScriptedDevices : public HeadlessDevices {
     windowY = y;
     return HeadlessDevices::CreateAppWindow(number, x, y, w, h, style, title);
   }
+  // What each full-screen attempt asked the display for: "640x480x16 Quendrix".
+  std::vector<std::string> fullScreenModes;
   int OpenFullDisplay(int w, int h, int depth, const std::string& title) override {
+    fullScreenModes.push_back(std::to_string(w) + "x" + std::to_string(h) + "x" +
+                              std::to_string(depth) + " " + title);
     if (failFullScreenAttempts > 0) {
       --failFullScreenAttempts;
       calls.push_back(FullScreenAttempt() + " (fails)");
@@ -185,7 +189,11 @@ TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsAfterWhicheverOpens) {
     EXPECT_TRUE(d.messages.empty());
     EXPECT_EQ(d.frameRateCap, c.cap);
     EXPECT_EQ(d.refreshRate, c.refresh);
-    // Full screen is 16 bits whatever the desktop's depth.
+    // Every attempt asks the display for 640x480 at 16 bits, titled with the game's title,
+    // and the back buffer takes the depth that the display came up with.
+    EXPECT_EQ(d.fullScreenModes,
+              std::vector<std::string>(static_cast<std::size_t>(c.failedAttempts) + 1,
+                                       "640x480x16 Quendrix"));
     EXPECT_EQ(services.screen.depth, 16);
     EXPECT_EQ(services.screen.bytesPerPixel, 2);
   }

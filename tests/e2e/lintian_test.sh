@@ -12,10 +12,19 @@ trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
 deb=$(ls "$work"/quendrix_*.deb)
-# --fail-on: the exit status says whether a tag of those kinds was found. Lintian's
-# remark on running as root is no finding.
+# As an ordinary user, as lintian wants to be run: `nobody` when the tests run as root.
+as_user=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir "$work/home"
+  chown 65534:65534 "$work/home"
+  chmod 755 "$work"
+  chmod 644 "$deb"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home")
+fi
+# --fail-on: the exit status says whether a tag of those kinds was found.
 status=0
-lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
-grep -v 'running with root privileges' "$work/lintian.log" || true
+"${as_user[@]}" lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
+  || status=$?
+cat "$work/lintian.log"
 [ "$status" = 0 ] || { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
 echo "lintian: $(basename "$deb") has no errors or warnings"

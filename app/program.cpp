@@ -4,17 +4,18 @@
 
 #include "game/frame_loop.h"
 #include "game/game_state.h"
+#include "game/phases.h"
 #include "platform/services.h"
 #include "startup/settings_file.h"
 #include "startup/start_game.h"
 
-namespace {
 std::uint32_t MillisecondTick() {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+namespace {
 // The audio thread mixes from the sound store inside Services: unhook it before the
 // store goes away, whichever way the run ends.
 struct MixerUnhook {
@@ -23,17 +24,24 @@ struct MixerUnhook {
 };
 }  // namespace
 
-int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings) {
+int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings,
+               std::uint32_t (*tick)()) {
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
   // The program's draws differ from run to run; the simulator and the tests choose theirs.
-  s.random.Seed(MillisecondTick());
+  s.random.Seed(tick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
-  devices.KeepSettingsWith([&g, &settings] { WriteSettingsAtEnd(g, settings.write); });
+  // Points made after a frame's panel step would reach the best score only at the next
+  // one: each save raises it first.
+  auto save = [&g, &settings] {
+    RaiseBestScore(g);
+    WriteSettingsAtEnd(g, settings.write);
+  };
+  devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
-  WriteSettingsAtEnd(g, settings.write);
+  save();
   return 0;
 }

@@ -33,6 +33,26 @@ install(FILES ${CMAKE_BINARY_DIR}/${QX_APP_ID}.metainfo.xml
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendrix)
 
+# The changelog and the manual page, compressed as Debian ships them: at gzip's best, and
+# without the file's name and time inside, so that the same sources give the same bytes.
+set(_gzipped "")
+foreach(pair "changelog|doc/changelog.gz|${CMAKE_INSTALL_DATADIR}/doc/quendrix"
+             "quendrix.6|man/quendrix.6.gz|${CMAKE_INSTALL_MANDIR}/man6")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 output)
+  list(GET pair 2 destination)
+  get_filename_component(dir ${CMAKE_BINARY_DIR}/${output} DIRECTORY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/${source} > ${CMAKE_BINARY_DIR}/${output}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${source}
+    COMMENT "Compressing ${source}")
+  list(APPEND _gzipped ${CMAKE_BINARY_DIR}/${output})
+  install(FILES ${CMAKE_BINARY_DIR}/${output} DESTINATION ${destination})
+endforeach()
+add_custom_target(qx_package_docs ALL DEPENDS ${_gzipped})
+
 # cpack -G DEB
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quendrix)

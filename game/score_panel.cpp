@@ -37,6 +37,10 @@ void DrawText(Services& s, TextPlace place, const std::string& text) {
 }
 }  // namespace
 
+void RaiseBestScore(GameState& g) {
+  if (g.score > g.hiScore) g.hiScore = g.score;
+}
+
 void DrawScorePanel(GameState& g, Services& s) {
   FillBackBuffer(s, 0, 0, 0);
   // When the text cannot be opened the text calls below do nothing; the best score is
@@ -45,7 +49,7 @@ void DrawScorePanel(GameState& g, Services& s) {
   SetTransparentBackground(s);
   SetTextColor(s, kTextRed, kTextGreen, kTextBlue);
   // Raised before it is drawn, so a negative best score from the settings never shows.
-  if (g.score > g.hiScore) g.hiScore = g.score;
+  RaiseBestScore(g);
   DrawText(s, kHighScorePlace, "High Score: " + Decimal(g.hiScore));
   DrawText(s, kTitlePlace, kTitleBanner);
   DrawText(s, kScorePlace, "Score: " + Decimal(g.score));

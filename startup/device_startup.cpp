@@ -45,20 +45,22 @@ bool OpenFullScreen(GameState& g, Devices& d) {
   auto open = [&] {
     return d.OpenFullDisplay(kScreenWidth, kScreenHeight, kFullScreenDepth, g.gameTitle) != 0;
   };
+  // Every attempt that opens ends with the cap: the frame is the game's clock, and the
+  // display's own refresh (144 Hz on many monitors, none while the window is inactive)
+  // would run it at any speed.
+  auto openAndCap = [&] {
+    if (!open()) return false;
+    d.CapFrameRate(kFrameRate);
+    return true;
+  };
   d.RequestRefreshRate(kFrameRate);
-  if (open()) {
-    d.CapFrameRate(kFrameRate);
-    return true;
-  }
+  if (openAndCap()) return true;
   d.RequestRefreshRate(kDefaultRefresh);
-  if (open()) {
-    d.CapFrameRate(kFrameRate);
-    return true;
-  }
-  // The last try sets no cap of its own: the display's refresh paces the loop. It keeps
-  // the desktop's mode: a display that refused the game's mode twice would refuse again.
+  if (openAndCap()) return true;
+  // The last try keeps the desktop's mode: a display that refused the game's mode twice
+  // would refuse again.
   d.RequestDesktopFullScreen();
-  if (open()) return true;
+  if (openAndCap()) return true;
   return Fail(d, kFullScreenFailed);
 }
 }  // namespace

@@ -2,7 +2,8 @@
 # What the include roots of the build cannot hold by themselves: SDL is included only by
 # the SDL driver (platform/sdl/), the TrueType painter (platform/ttf/) and the bare SDL
 # loop of the window benchmark (and their tests); X11 only by the driver's X11 files; Emscripten only
-# by the browser pieces (platform/web/); and no include climbs
+# by the browser pieces (platform/web/); system calls only by platform/os/, and the Windows
+# window API by the SDL driver's Windows window piece; and no include climbs
 # out of its folder with "..", which would step round the include roots.
 set -eu
 cd "$1"
@@ -35,7 +36,8 @@ if [ -n "$bad" ]; then
   status=1
 fi
 bad=$(grep -lE '#\s*include\s*<(unistd|fcntl|windows)\.h>|#\s*include\s*<sys/' $sources \
-  | grep -vE '^platform/os/(posix|windows)/' | grep -vE '^(tests|tools)/' || true)
+  | grep -vE '^platform/os/(posix|windows)/|^platform/sdl/sdl_win32_window\.cpp$' \
+  | grep -vE '^(tests|tools)/' || true)
 if [ -n "$bad" ]; then
   echo "system calls outside platform/os/:"
   echo "$bad"

@@ -42,3 +42,11 @@ class FramePacer {
   std::int64_t intervalNs_ = 0;
   std::int64_t lastReturnNs_ = 0;
 };
+
+// True when waiting for the retrace of a display refreshing `refreshHz` times a second
+// keeps a loop capped at `fps` at its cap: each capped frame then lasts a whole number of
+// retraces (75 Hz, 150 Hz for 75). At any other rate the retrace would round every frame
+// up to the next one (144 Hz: 72 frames a second, 120 Hz: 60), and the cap alone paces.
+constexpr bool RetraceKeepsCap(int refreshHz, int fps) {
+  return fps > 0 && refreshHz >= fps && refreshHz % fps == 0;
+}

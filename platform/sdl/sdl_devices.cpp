@@ -19,8 +19,9 @@
 #include "platform/sdl/sdl_x11_window.h"
 
 namespace {
-// A full-screen display whose refresh is too slow to wait for gets this cap even when
-// start-up sets none: the frame is the game's clock.
+// A full-screen display gets this cap even when start-up sets none, whatever its refresh
+// and whether it waits for the retrace or not: the frame is the game's clock, and nothing
+// is presented while the window is inactive.
 constexpr int kFallbackFrameRate = 75;
 
 constexpr const char* kNoDisplayMessage = "Quendrix: no display could be opened";
@@ -116,7 +117,7 @@ class SdlDevices final : public Devices {
     SetProgramIcon(window);
     // A title bar with the system menu and close box only; the frame has no other
     // buttons to offer, and SDL windows are of fixed size already.
-    if ((style & kWindowCaption) != 0) SetDialogFrame(window);
+    if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
     SDL_ShowWindow(window);
     windows_[number].window = window;
     // The options window follows the mouse and the keys; the game window does not (below).
@@ -195,7 +196,7 @@ class SdlDevices final : public Devices {
     if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopFullScreen_, title)) return 0;
     frameLog_.Note(screen_.Describe());
     GameScreenEvents();
-    if (!screen_.Vsync() && pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
+    if (pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
     return 1;
   }
 

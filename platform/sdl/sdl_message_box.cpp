@@ -45,7 +45,9 @@ bool ShowClassicMessageBox(const std::string& title, const std::string& text) {
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               box.Width(), box.Height(), SDL_WINDOW_HIDDEN);
   if (w.window == nullptr) return false;
-  SetDialogFrame(w.window);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w.window, &x, &y);
+  SetDialogFrame(w.window, x, y);  // centred as SDL placed it
   w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (w.renderer == nullptr) return false;
   // The box is answered with keys and the mouse, whatever play had switched off.

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/back_buffer.h"
+#include "platform/kit/frame_pacer.h"
 #include "platform/sdl/sdl_window_surface.h"
 
 namespace {
-// Below this refresh rate the retrace is not waited for: the frame cap paces the loop,
-// since the frame is the game's clock and a slower retrace would slow the game down.
-constexpr int kVsyncMinimumHz = 75;
+// The frame rate that start-up caps every screen at: the retrace is waited for only
+// where that keeps the loop at the cap.
+constexpr int kCappedFrameRate = 75;
 // How long a new full-screen window may take to be shown at its size with the focus.
 constexpr Uint32 kSettleMs = 1000;
 constexpr Uint32 kSettlePollMs = 5;
@@ -106,7 +107,8 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     presenter_ = OpenScaledSurface(window_, width, height, depth);
   }
   if (presenter_ == nullptr) {
-    presenter_ = OpenScaledRenderer(window_, width, height, depth, modeHz >= kVsyncMinimumHz);
+    presenter_ = OpenScaledRenderer(window_, width, height, depth,
+                                    RetraceKeepsCap(modeHz, kCappedFrameRate));
   }
   if (presenter_ == nullptr) {
     Close();

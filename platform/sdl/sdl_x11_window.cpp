@@ -36,7 +36,7 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 }
 }  // namespace
 
-void SetDialogFrame(SDL_Window* window) {
+void SetDialogFrame(SDL_Window* window, int, int) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return;
   Display* display = info.info.x11.display;

@@ -1,14 +1,17 @@
 #pragma once
 #include <SDL2/SDL.h>
 
-// The pieces of the window system that SDL leaves to its user on X11. Each does nothing
-// (and says so where it matters) under another video driver.
+// The pieces of the window system that SDL leaves to its user on X11, and the one it
+// leaves on Windows (the dialog frame). Each does nothing (and says so where it matters)
+// under another video driver.
 
 // Gives a window the frame of a dialog: a title bar with the system menu and the close
-// box, no minimise or maximise button, no resizing. Window managers read the Motif hints
-// when the window is mapped, so this goes between creating the window hidden and
-// showing it.
-void SetDialogFrame(SDL_Window* window);
+// box, no minimise or maximise button, no resizing; its client area keeps its size and
+// the frame's outer top-left corner stands at (x, y). Window managers read the Motif
+// hints when the window is mapped, so this goes between creating the window hidden and
+// showing it. X11 window managers already place a window by its frame's corner; Windows
+// places SDL's windows by their client area, so there the frame is moved.
+void SetDialogFrame(SDL_Window* window, int x, int y);
 
 // Waits, without CPU, for the next event of SDL's queue, with `window` showing. False
 // when this driver is not X11: the caller then uses SDL_WaitEvent. SDL's own wait wakes

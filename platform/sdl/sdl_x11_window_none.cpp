@@ -2,7 +2,7 @@
 // the wait, and SDL's own order of video drivers the order.
 #include "platform/sdl/sdl_x11_window.h"
 
-void SetDialogFrame(SDL_Window*) {}
+void SetDialogFrame(SDL_Window*, int, int) {}
 
 bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }
 

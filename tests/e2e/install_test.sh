@@ -19,9 +19,11 @@ bad() { echo "FAIL: $*"; fail=1; }
 
 expected="$work/expected"
 {
-  echo usr/bin/quendrix
+  echo usr/games/quendrix
   echo "usr/share/applications/$app_id.desktop"
+  echo usr/share/doc/quendrix/changelog.gz
   echo usr/share/doc/quendrix/copyright
+  echo usr/share/man/man6/quendrix.6.gz
   for s in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"; done
   echo "usr/share/metainfo/$app_id.metainfo.xml"
 } | LC_ALL=C sort >"$expected"
@@ -43,7 +45,7 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Icon)" = "$app_id" ] || bad "Icon is '$(key Icon)'"
 [ "$(key StartupWMClass)" = quendrix ] || bad "StartupWMClass is '$(key StartupWMClass)'"
 [ "$(key Categories)" = "Game;ArcadeGame;" ] || bad "Categories is '$(key Categories)'"
-[ -x "$stage/usr/bin/$(key Exec)" ] || bad "no executable for Exec"
+[ -x "$stage/usr/games/$(key Exec)" ] || bad "no executable for Exec"
 
 # 3. The AppStream file validates offline and points at the same desktop entry.
 appstreamcli validate --no-net "$metainfo" || bad "appstreamcli validate"
@@ -78,7 +80,22 @@ copyright="$stage/usr/share/doc/quendrix/copyright"
 grep -q '^License: MIT' "$copyright" || bad "copyright: no MIT licence"
 grep -q '^License: bitstream-vera' "$copyright" || bad "copyright: no font licence"
 
-# 6. The Debian package carries the same files, with dependencies found by dpkg-shlibdeps.
+# 6. The changelog is Debian's, for this version; the manual page reads without a warning
+# and names the keys, where the settings are kept, and the environment it reads.
+doc="$stage/usr/share/doc/quendrix"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION //p' "$build/CPackConfig.cmake" | tr -d '")')
+[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l- -SVersion)" = "$version" ] \
+  || bad "changelog.gz does not start with version $version"
+man6="$stage/usr/share/man/man6/quendrix.6.gz"
+warnings=$(gzip -dc "$man6" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null || true)
+[ -z "$warnings" ] || bad "quendrix.6: $warnings"
+page=$(gzip -dc "$man6" | LC_ALL=C.UTF-8 MANWIDTH=80 man -l - 2>/dev/null)
+for words in Escape Space Quendrix.ini XDG_DATA_HOME QUENDRIX_FRAME_LOG SDL_VIDEODRIVER \
+             "Window Mode" "Use Audio"; do
+  grep -q "$words" <<<"$page" || bad "quendrix.6 does not mention $words"
+done
+
+# 7. The Debian package carries the same files, with dependencies found by dpkg-shlibdeps.
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; bad "cpack -G DEB"; }
 deb=$(ls "$work"/deb/quendrix_*.deb 2>/dev/null | head -n1 || true)
@@ -96,8 +113,8 @@ else
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] \
       || bad "Depends lacks $lib: $depends"
   done
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quendrix >"$work/packaged-bin"
-  cmp -s "$work/packaged-bin" "$stage/usr/bin/quendrix" && bad "packaged executable was not stripped"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/quendrix >"$work/packaged-bin"
+  cmp -s "$work/packaged-bin" "$stage/usr/games/quendrix" && bad "packaged executable was not stripped"
 fi
 
 [ "$fail" = 0 ] && echo "install and package: OK"

@@ -138,4 +138,75 @@ TEST_F(BonusShipTest, TheFrozenShotOfAGameOverBringsAShipDown) {
   EXPECT_EQ(g.hiScore, 150);
 }
 
+// The frame of the first success of RandomUpTo(odds) == odds from `seed`, or 0 within
+// `limit` frames.
+int FirstSuccess(std::uint32_t seed, int odds, int limit) {
+  Random r;
+  r.Seed(seed);
+  for (int frame = 1; frame <= limit; ++frame) {
+    if (r.RandomUpTo(odds) == odds) return frame;
+  }
+  return 0;
+}
+
+// The odds are 1 in 501. Most seeds cannot tell 500 from 499 (both succeed on nearly the
+// same top end of the engine's numbers), so the test looks for a seed whose first ship
+// the two odds bring in different frames, and expects the one that 500 gives.
+TEST_F(BonusShipTest, TheShipComesWithOddsOfOneIn501) {
+  constexpr int kLimit = 5000;
+  std::uint32_t seed = 0;
+  int with500 = 0;
+  for (std::uint32_t candidate = 1; candidate < 200000 && seed == 0; ++candidate) {
+    const int a = FirstSuccess(candidate, 500, kLimit);
+    if (a != 0 && a != FirstSuccess(candidate, 499, kLimit)) {
+      seed = candidate;
+      with500 = a;
+    }
+  }
+  ASSERT_NE(seed, 0u) << "no seed tells 500 from 499";
+  Start();
+  s.random.Seed(seed);
+  int frame = 0;
+  while (g.shipActive == 0 && frame < kLimit) {
+    StepBonusShip(g, s);
+    ++frame;
+  }
+  EXPECT_EQ(frame, with500) << "seed " << seed << "; 499 would give frame "
+                            << FirstSuccess(seed, 499, kLimit);
+}
+
+// Whole frames with a ship crossing: each frame draws one ship picture, the pictures 11,
+// 12 and 13 in turn, each for the animation counter's 21 frames.
+TEST_F(BonusShipTest, TheShipShowsItsThreePicturesInTurn) {
+  Start();
+  g.shipActive = 1;
+  g.shipX = 640;
+  std::vector<int> pictures;
+  for (int frame = 0; frame < 300 && g.shipActive != 0; ++frame) {
+    Frame();
+    std::vector<int> ships;
+    for (const DrawCall& d : trace.draws) {
+      if (d.kind == DrawCall::Kind::Keyed && d.sprite >= SpriteShip && d.sprite < SpriteShip + 3)
+        ships.push_back(d.sprite);
+    }
+    ASSERT_EQ(ships.size(), 1u) << "frame " << frame;
+    pictures.push_back(ships.front());
+  }
+  ASSERT_EQ(pictures.size(), 300u);
+  // Runs of one picture: the first may be cut short by the ship's start, the last by the end.
+  std::vector<std::pair<int, int>> runs;  // picture, length
+  for (int p : pictures) {
+    if (runs.empty() || runs.back().first != p) runs.push_back({p, 0});
+    ++runs.back().second;
+  }
+  ASSERT_GE(runs.size(), 6u);
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    EXPECT_EQ(runs[i].first, SpriteShip + (runs[i - 1].first - SpriteShip + 1) % 3);
+    if (i + 1 < runs.size()) {
+      EXPECT_EQ(runs[i].second, g.animDelay + 1);
+    }
+  }
+}
+
 }  // namespace

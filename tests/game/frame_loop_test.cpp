@@ -3,15 +3,19 @@
 // the program before any frame with the settings file left alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/frame_loop.h"
 #include "game/game_state.h"
 #include "game/phases.h"
 #include "app/program.h"
+#include "platform/back_buffer.h"
+#include "temp_dir.h"
 #include "platform/headless/headless_devices.h"
 #include "platform/keyboard.h"
 #include "platform/os_event.h"
@@ -108,6 +112,72 @@ TEST(Program, AStartUpFailureEndsBeforeAnyFrameAndLeavesTheSettingsFileAlone) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
   }
   std::filesystem::remove_all(dir);
+}
+
+// The program from the options window on, with Space (Start Game) answered, on headless
+// devices that hold Space down during play (a shot from the start position meets the
+// bottom row in frame 63), have Escape seen released in frame `escapeReleased` (down in
+// the frame before), and keep a fingerprint of every tenth presented picture.
+class PlayedDevices : public HeadlessDevices {
+ public:
+  explicit PlayedDevices(int escapeReleased) : escapeReleased_(escapeReleased) {
+    SetPaced(false);
+    QueueOsEvent({OsEvent::Type::KeyDown, keys::kSpace});
+    QueueOsEvent({OsEvent::Type::KeyUp, keys::kSpace});
+    SetKey(keys::kSpace, true);
+  }
+  std::vector<std::uint64_t> pictures;
+
+  void PresentFrame(BackBuffer& screen) override {
+    HeadlessDevices::PresentFrame(screen);
+    if (framesPresented % 10 == 0) {
+      std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+      for (std::uint8_t byte : screen.pixels) hash = (hash ^ byte) * 1099511628211ull;
+      pictures.push_back(hash);
+    }
+    // A key set now is in the next frame's sample.
+    SetKey(keys::kEscape, framesPresented == escapeReleased_ - 2);
+  }
+
+ private:
+  int escapeReleased_;
+};
+
+std::string RunPlayed(PlayedDevices& devices, std::uint32_t (*tick)()) {
+  TempDir t("qx-program");
+  NullTextPainter text;
+  EXPECT_EQ(RunProgram(devices, text, t.dir(), tick), 0);
+  return ReadBytes(t.file());
+}
+
+// The random draws are seeded from the clock: two runs started at different ticks drop
+// different bombs and send different ships, while two at the same tick play alike.
+TEST(Program, RunsStartedAtDifferentTicksDrawDifferentGames) {
+  constexpr int kFrames = 1500;
+  PlayedDevices first(kFrames), again(kFrames), later(kFrames);
+  RunPlayed(first, [] { return std::uint32_t{4242}; });
+  RunPlayed(again, [] { return std::uint32_t{4242}; });
+  RunPlayed(later, [] { return std::uint32_t{987654}; });
+  ASSERT_EQ(first.framesPresented, kFrames);
+  EXPECT_EQ(first.pictures, again.pictures);
+  EXPECT_NE(first.pictures, later.pictures);
+}
+
+// Points made in the frame in which Escape is released reach the settings file.
+TEST(Program, AKillInTheEscapeFrameIsKeptInTheSettings) {
+  constexpr int kKillFrame = 63;
+  struct Case {
+    int escapeReleased;
+    const char* hiScore;
+  };
+  for (const Case c : {Case{kKillFrame - 1, "0"}, Case{kKillFrame, "10"}, Case{kKillFrame + 1, "10"}}) {
+    SCOPED_TRACE(c.escapeReleased);
+    PlayedDevices devices(c.escapeReleased);
+    const std::string file = RunPlayed(devices, [] { return std::uint32_t{4242}; });
+    EXPECT_EQ(devices.framesPresented, c.escapeReleased);
+    EXPECT_EQ(file, std::string("[Settings]\r\nuseKeys = 0\r\nuseAudio = 1\r\nuseWin = 0\r\nhiScore = ") +
+                        c.hiScore + "\r\n");
+  }
 }
 
 }  // namespace

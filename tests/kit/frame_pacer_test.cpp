@@ -138,4 +138,19 @@ TEST(FramePacer, IntervalFollowsTheCap) {
   }
 }
 
+// The retrace is waited for only where each capped frame is a whole number of retraces.
+TEST(RetraceKeepsCap, OnlyWholeMultiplesOfTheCap) {
+  struct Case {
+    int refreshHz;
+    bool keeps;
+  };
+  for (const Case c : {Case{75, true}, Case{150, true}, Case{225, true}, Case{0, false},
+                       Case{60, false}, Case{74, false}, Case{76, false}, Case{120, false},
+                       Case{144, false}, Case{165, false}, Case{240, false}}) {
+    SCOPED_TRACE(c.refreshHz);
+    EXPECT_EQ(RetraceKeepsCap(c.refreshHz, 75), c.keeps);
+  }
+  EXPECT_FALSE(RetraceKeepsCap(75, 0));
+}
+
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/game_state.h"
+#include "platform/back_buffer.h"
+#include "platform/kit/frame_pacer.h"
 #include "platform/headless/headless_devices.h"
 #include "platform/services.h"
 #include "platform/text_painter.h"
@@ -35,7 +38,11 @@ class ScriptedDevices : public HeadlessDevices {
     windowY = y;
     return HeadlessDevices::CreateAppWindow(number, x, y, w, h, style, title);
   }
+  // What each full-screen attempt asked the display for: "640x480x16 Quendrix".
+  std::vector<std::string> fullScreenModes;
   int OpenFullDisplay(int w, int h, int depth, const std::string& title) override {
+    fullScreenModes.push_back(std::to_string(w) + "x" + std::to_string(h) + "x" +
+                              std::to_string(depth) + " " + title);
     if (failFullScreenAttempts > 0) {
       --failFullScreenAttempts;
       calls.push_back(FullScreenAttempt() + " (fails)");
@@ -149,7 +156,7 @@ TEST_F(DeviceStartup, WindowCentringShiftsRightRoundingDownBelowZero) {
   }
 }
 
-TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
+TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsAfterWhicheverOpens) {
   struct Case {
     int failedAttempts;
     Calls screenCalls;
@@ -164,8 +171,9 @@ TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
        75, 0},
       {2,
        {"RequestRefreshRate 75", "OpenFullDisplay@75 (fails)", "RequestRefreshRate 0",
-        "OpenFullDisplay@0 (fails)", "RequestDesktopFullScreen", "OpenFullDisplay@0 desktop"},
-       0, 0},
+        "OpenFullDisplay@0 (fails)", "RequestDesktopFullScreen", "OpenFullDisplay@0 desktop",
+        "CapFrameRate 75"},
+       75, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failedAttempts);
@@ -181,7 +189,11 @@ TEST_F(DeviceStartup, FullScreenTriesThreeTimesAndCapsOnlyAfterTheFirstTwo) {
     EXPECT_TRUE(d.messages.empty());
     EXPECT_EQ(d.frameRateCap, c.cap);
     EXPECT_EQ(d.refreshRate, c.refresh);
-    // Full screen is 16 bits whatever the desktop's depth.
+    // Every attempt asks the display for 640x480 at 16 bits, titled with the game's title,
+    // and the back buffer takes the depth that the display came up with.
+    EXPECT_EQ(d.fullScreenModes,
+              std::vector<std::string>(static_cast<std::size_t>(c.failedAttempts) + 1,
+                                       "640x480x16 Quendrix"));
     EXPECT_EQ(services.screen.depth, 16);
     EXPECT_EQ(services.screen.bytesPerPixel, 2);
   }
@@ -200,9 +212,11 @@ TEST_F(DeviceStartup, RefusedModeFallsBackToTheDesktopModeBeforeFailing) {
   GameState game;
   SetOptions(game, {0, 0, 0});
   ASSERT_TRUE(StartDevicesAndScreen(game, services));
-  EXPECT_EQ(d.calls, attempts);
+  Calls thenCap = attempts;
+  thenCap.push_back("CapFrameRate 75");
+  EXPECT_EQ(d.calls, thenCap);
   EXPECT_TRUE(d.messages.empty());
-  EXPECT_EQ(d.frameRateCap, 0);
+  EXPECT_EQ(d.frameRateCap, 75);
   EXPECT_EQ(services.screen.depth, 16);
 
   ScriptedDevices none{32};
@@ -216,6 +230,76 @@ TEST_F(DeviceStartup, RefusedModeFallsBackToTheDesktopModeBeforeFailing) {
   thenBox.push_back(kBox);
   EXPECT_EQ(none.calls, thenBox);
   EXPECT_EQ(none.messages, std::vector<std::string>{"Failed to open Fullscreen, try Window Mode."});
+}
+
+// A full-screen display on a clock of its own: each present waits for the next retrace
+// when it synchronises with it, then the pacer holds the loop to the cap that start-up
+// set. Nothing sleeps: the clock moves by a microsecond at each look and jumps at a sleep.
+class RetraceDevices : public ScriptedDevices {
+ public:
+  RetraceDevices(int refreshHz, bool vsync)
+      : ScriptedDevices(32), refreshNs_(kNsPerSecond / refreshHz), vsync_(vsync) {
+    SetPaced(false);  // the pacer below, on the fake clock, stands in for the real one
+  }
+  static constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+  int CapFrameRate(int fps) override {
+    pacer_.SetCap(fps);
+    return ScriptedDevices::CapFrameRate(fps);
+  }
+  void PresentFrame(BackBuffer& screen) override {
+    ScriptedDevices::PresentFrame(screen);
+    if (vsync_) nowNs_ = (nowNs_ / refreshNs_ + 1) * refreshNs_;
+    pacer_.Wait();
+  }
+  std::int64_t NowNs() const { return nowNs_; }
+
+ private:
+  std::int64_t refreshNs_;
+  bool vsync_;
+  std::int64_t nowNs_ = 0;
+  FramePacer pacer_{FramePacer::Clock{[this] { return nowNs_ += 1000; },
+                                      [this](std::int64_t until) {
+                                        if (until > nowNs_) nowNs_ = until;
+                                      }}};
+};
+
+// However the screen opens (at the first, second or third attempt) and whatever the
+// display's refresh, the game runs at 75 frames a second: just under 76, never more. A
+// display that waits for a 144 Hz retrace rounds each frame up to two retraces.
+TEST_F(DeviceStartup, FullScreenRunsAt75WhateverTheRefreshAndTheRetrace) {
+  struct Case {
+    int refreshHz;
+    bool vsync;
+    double slowest;
+  };
+  // A retrace of 1/75 s whole nanoseconds is a shade longer than 1/75 s.
+  constexpr double kAbout75 = 74.99;
+  const Case displays[] = {{144, true, 71.99},
+                           {144, RetraceKeepsCap(144, 75), kAbout75},
+                           {150, RetraceKeepsCap(150, 75), kAbout75},
+                           {75, true, kAbout75},
+                           {60, RetraceKeepsCap(60, 75), kAbout75},
+                           {240, false, kAbout75}};
+  constexpr int kFrames = 760;
+  for (const Case& c : displays) {
+    for (int failedAttempts : {0, 1, 2}) {
+      SCOPED_TRACE(std::to_string(c.refreshHz) + " Hz, vsync " + std::to_string(c.vsync) +
+                   ", failed attempts " + std::to_string(failedAttempts));
+      RetraceDevices d(c.refreshHz, c.vsync);
+      d.failFullScreenAttempts = failedAttempts;
+      Services services{d, text};
+      GameState game;
+      SetOptions(game, {0, 0, 0});
+      ASSERT_TRUE(StartDevicesAndScreen(game, services));
+      const std::int64_t start = d.NowNs();
+      for (int i = 0; i < kFrames; ++i) d.PresentFrame(services.screen);
+      const double seconds = static_cast<double>(d.NowNs() - start) / RetraceDevices::kNsPerSecond;
+      const double rate = kFrames / seconds;
+      EXPECT_LT(rate, 76.0);
+      EXPECT_GE(rate, c.slowest);
+    }
+  }
 }
 
 TEST_F(DeviceStartup, SoundStoreExistsAndFeedsTheMixerOnlyWithSoundOn) {

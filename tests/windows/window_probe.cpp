@@ -3,6 +3,9 @@
 //   qx-window-probe client TITLE   one line "WIDTHxHEIGHT" a window: its client area
 //   qx-window-probe texts TITLE    one line a child control with text: its class and text
 //   qx-window-probe icon TITLE     one line "error" a child showing the system's error icon
+//   qx-window-probe frame TITLE    one line "OX,OY CX,CY WxH min M max X" a window: the outer
+//                                  corner, the client area's corner and size on the screen,
+//                                  and whether the style has the minimise, maximise box
 // Exit code 1 when there is no such window. Texts are written in UTF-8.
 #include <windows.h>
 
@@ -124,7 +127,7 @@ BOOL CALLBACK CollectChild(HWND w, LPARAM p) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qx-window-probe client|texts|icon TITLE\n");
+    std::fprintf(stderr, "usage: qx-window-probe client|texts|icon|frame TITLE\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -136,6 +139,18 @@ int main(int argc, char** argv) {
       RECT r{};
       GetClientRect(w, &r);
       std::printf("%ldx%ld\n", r.right - r.left, r.bottom - r.top);
+      continue;
+    }
+    if (what == "frame") {
+      RECT outer{}, client{};
+      GetWindowRect(w, &outer);
+      GetClientRect(w, &client);
+      POINT corner{0, 0};
+      ClientToScreen(w, &corner);
+      const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+      std::printf("%ld,%ld %ld,%ld %ldx%ld min %d max %d\n", outer.left, outer.top, corner.x,
+                  corner.y, client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0 ? 1 : 0,
+                  (style & WS_MAXIMIZEBOX) != 0 ? 1 : 0);
       continue;
     }
     std::vector<HWND> children;

@@ -212,6 +212,8 @@ long ScenarioRunner::RunFrames(long count) {
     RunFrame(g_, s_);
     ++frame_;
     ++ran;
+    // The end of the run, as the program makes it before it writes the settings.
+    if (g_.done == 2) RaiseBestScore(g_);
   }
   return ran;
 }

@@ -1,3 +1,4 @@
+// Where a window of a given size stands centred on the primary screen.
 #include "startup/centred_window.h"
 
 #include "platform/devices.h"

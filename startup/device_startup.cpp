@@ -1,3 +1,4 @@
+// Starting the devices and opening the screen, in a window or full screen in three attempts.
 #include "startup/device_startup.h"
 
 #include <memory>

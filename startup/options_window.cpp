@@ -1,3 +1,4 @@
+// The options window: its controls, laid out as given, and the wait for Start Game or a close.
 #include "startup/options_window.h"
 
 #include "game/game_state.h"

@@ -1,3 +1,5 @@
+// Everything before the first frame, in the program's order, and where a run's options come
+// from.
 #include "startup/start_game.h"
 
 

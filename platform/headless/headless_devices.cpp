@@ -1,3 +1,5 @@
+// The null system driver: every device starts unless told to fail, calls are recorded, keys
+// and window events come from a script.
 #include "platform/headless/headless_devices.h"
 
 #include <algorithm>

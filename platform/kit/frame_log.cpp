@@ -1,3 +1,4 @@
+// The frame log: the time of every presented frame and a note of the presenter, for the benchmarks.
 #include "platform/kit/frame_log.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The error message box drawn by ourselves: its layout, the error icon, and the keys and
+// clicks that dismiss it.
 #include "platform/kit/message_box.h"
 
 #include <algorithm>

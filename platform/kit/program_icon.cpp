@@ -1,3 +1,4 @@
+// The program's icon, drawn from the classic 16-colour palette at 32 by 32.
 #include "platform/kit/program_icon.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The picture's place and scale on a larger screen, and the scaler that draws it there.
 #include "platform/kit/scaled_picture.h"
 
 #include <algorithm>

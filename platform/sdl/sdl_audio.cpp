@@ -1,3 +1,4 @@
+// Sound output over SDL: the device opened at 44.1 kHz stereo, our mixer in its callback.
 #include "platform/sdl/sdl_audio.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// SDL's scancodes turned into the PC keyboard's DirectInput codes, and the key state the
+// snapshot reads.
 #include "platform/sdl/sdl_keymap.h"
 
 #include <array>

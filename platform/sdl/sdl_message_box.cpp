@@ -1,3 +1,4 @@
+// The error message box in a window of its own over SDL, waited on until dismissed.
 #include "platform/sdl/sdl_message_box.h"
 
 #include <SDL2/SDL.h>

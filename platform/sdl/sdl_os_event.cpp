@@ -1,3 +1,4 @@
+// SDL's events turned into the program's own window, key and mouse events.
 #include "platform/sdl/sdl_os_event.h"
 
 #include "platform/sdl/sdl_keymap.h"

@@ -1,3 +1,5 @@
+// The screen over SDL: a 640 by 480 window or full screen, and the presenter chosen when it
+// opens.
 #include "platform/sdl/sdl_screen.h"
 
 #include <cstring>

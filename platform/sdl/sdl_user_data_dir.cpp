@@ -1,3 +1,4 @@
+// The per-user folder for the settings when the executable's own folder cannot be written.
 #include <SDL.h>
 
 #include <cstdlib>

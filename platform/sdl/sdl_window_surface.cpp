@@ -1,3 +1,5 @@
+// The scaled picture drawn straight into the window's surface, in the surface's own pixel
+// format.
 #include "platform/sdl/sdl_window_surface.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// What only X11 offers: the dialog frame through the Motif hints, the X server's GPU question.
 #include "platform/sdl/sdl_x11_window.h"
 
 #include <SDL2/SDL_syswm.h>

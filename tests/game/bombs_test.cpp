@@ -1,3 +1,4 @@
+// Bombs: their fall, their removal, new ones in drop order, and hits on the cannon.
 #include "game/play_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The bonus ship: its odds, its crossing, its pictures in turn and the hits that score 100.
 #include "game/play_fixture.h"
 
 namespace {

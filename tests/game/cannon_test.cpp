@@ -1,3 +1,4 @@
+// The cannon's keys, firing, the shot's flight and its repeat after a miss.
 #include "game/play_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Every image and sound registered under its number, sounds only with sound on.
 #include <set>
 
 #include "assets/asset_block.h"

@@ -1,3 +1,4 @@
+// The formation: its counters, the march, the reversals and drops at the sides.
 #include "game/play_fixture.h"
 
 namespace {

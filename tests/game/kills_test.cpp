@@ -1,3 +1,5 @@
+// Kills: the points, the parked shot, one kill a pass, and the speed-ups and new wave they
+// bring.
 #include "game/play_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The score panel: the top line in order, the best score rising, the prompt in game over.
 #include <climits>
 
 #include "game/play_fixture.h"

@@ -1,3 +1,4 @@
+// A new wave: five rows of ten in creation order, and what it resets.
 #include "game/play_fixture.h"
 
 namespace {

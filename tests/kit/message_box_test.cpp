@@ -1,3 +1,4 @@
+// The error message box: what dismisses it, its layout and its icon.
 #include "platform/kit/message_box.h"
 
 #include <gtest/gtest.h>

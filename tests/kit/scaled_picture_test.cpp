@@ -1,3 +1,4 @@
+// The picture's layout on common displays, and the scaler against its plain definition.
 #include "platform/kit/scaled_picture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SDL's keys mapped to their DirectInput codes, and the key state built from them.
 #include "platform/sdl/sdl_keymap.h"
 
 #include <gtest/gtest.h>

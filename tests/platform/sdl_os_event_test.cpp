@@ -1,3 +1,4 @@
+// SDL's events turned into the program's own: close requests, window states, keys, the mouse.
 #include "platform/sdl/sdl_os_event.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The scenario runner: its commands, its errors and their line numbers, its output.
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -1,3 +1,5 @@
+// Device start-up: each failure's message, the window's place, the three full-screen attempts
+// and the cap.
 #include "startup/device_startup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The options window: its place, the flags it shows, its keys and clicks, its result.
 #include "temp_dir.h"
 #include "startup/options_window.h"
 

@@ -1,3 +1,4 @@
+// CP1252 text written as JSON strings, for the simulator's dumps.
 #include "tools/sim/json_text.h"
 
 #include <cstdio>

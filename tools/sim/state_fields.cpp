@@ -1,3 +1,5 @@
+// Every GameState field by name, in declaration order, for the simulator's dump and expect
+// lines.
 #include "tools/sim/state_fields.h"
 
 #include <string>

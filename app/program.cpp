@@ -31,9 +31,13 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   s.random.Seed(MillisecondTick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
-  devices.KeepSettingsWith([&g, &settings] { WriteSettingsAtEnd(g, settings.write); });
+  // A file that was there but could not be read at start is never written over.
+  auto save = [&g, &settings, &options] {
+    if (options.MayWriteAtEnd()) SaveSettingsAtEnd(g, settings.write);
+  };
+  devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
-  WriteSettingsAtEnd(g, settings.write);
+  save();
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "startup/settings_file.h"
 
 void SettingsFileAndOptionsWindow::ReadSettings(GameState& g) {
-  ReadSettingsAtStart(g, directory_);
+  mayWrite_ = ReadSettingsAtStart(g, directory_) != SettingsAtStart::Refused;
 }
 
 bool SettingsFileAndOptionsWindow::ChooseOptions(GameState& g, Devices& devices) {

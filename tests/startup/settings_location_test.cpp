@@ -62,52 +62,68 @@ TEST(CanCreateFilesIn, ReadOnlyDirectoryForOrdinaryUsers) {
 
 TEST(ChooseSettingsLocation, ReadsAndWritesWhereTheRulesSay) {
   const std::string user = "/home/p/.local/share/Quendrix/";
+  using S = SettingsFileSummary;
+  const S none{};
+  const S locked{true, false, 0, 0};
+  auto file = [](int hiScore, std::int64_t modified) { return S{true, true, hiScore, modified}; };
   struct Case {
     const char* name;
     std::string exeDir;
     bool exeWritable;
     std::string userDir;
-    bool userFileExists;
+    S exeFile;
+    S userFile;
     std::string read;
     std::string write;
-    bool userAsked;
   };
   const Case cases[] = {
-      {"writable executable folder", "/opt/q/", true, user, true, "/opt/q/", "/opt/q/", false},
+      {"writable executable folder, only its own file", "/opt/q/", true, user, file(10, 1), none,
+       "/opt/q/", "/opt/q/"},
+      {"writable executable folder, better per-user file from a run that could not write it",
+       "/opt/q/", true, user, file(1230, 5), file(1500, 1), user, "/opt/q/"},
+      {"writable executable folder, worse per-user file", "/opt/q/", true, user, file(1500, 1),
+       file(1230, 5), "/opt/q/", "/opt/q/"},
+      {"a tie: the newer file", "/opt/q/", true, user, file(700, 1), file(700, 2), user,
+       "/opt/q/"},
+      {"a tie, the written folder's newer", "/opt/q/", true, user, file(700, 3), file(700, 2),
+       "/opt/q/", "/opt/q/"},
+      {"writable executable folder, no file of its own yet", "/opt/q/", true, user, none,
+       file(40, 1), user, "/opt/q/"},
+      {"the written folder's file cannot be read: it is the one read, and left", "/opt/q/", true,
+       user, locked, file(9000, 1), "/opt/q/", "/opt/q/"},
+      {"the other folder's file cannot be read: not chosen", "/opt/q/", true, user, file(5, 1),
+       locked, "/opt/q/", "/opt/q/"},
       {"read-only executable folder, no per-user file yet: the file beside the executable is "
        "read",
-       "/usr/bin/", false, user, false, "/usr/bin/", user, true},
-      {"read-only executable folder, per-user file exists", "/usr/bin/", false, user, true, user,
-       user, true},
-      {"no user folder to be had", "/usr/bin/", false, "", false, "/usr/bin/", "/usr/bin/", true},
-      {"executable folder unknown", "", true, user, false, user, user, true},
+       "/usr/bin/", false, user, file(1230, 1), none, "/usr/bin/", user},
+      {"read-only executable folder, per-user file exists", "/usr/bin/", false, user,
+       file(1230, 9), file(1500, 1), user, user},
+      {"read-only executable folder, its file better", "/usr/bin/", false, user, file(2000, 1),
+       file(1500, 9), "/usr/bin/", user},
+      {"no user folder to be had", "/usr/bin/", false, "", file(3, 1), none, "/usr/bin/",
+       "/usr/bin/"},
+      {"executable folder unknown", "", true, user, none, file(3, 1), user, user},
   };
   for (const Case& c : cases) {
-    bool asked = false;
     std::string checked;
-    std::string looked;
+    std::vector<std::string> looked;
     const SettingsLocation chosen = ChooseSettingsLocation(
-        c.exeDir,
-        [&] {
-          asked = true;
-          return c.userDir;
-        },
+        c.exeDir, [&] { return c.userDir; },
         [&](const std::string& d) {
           checked = d;
           return c.exeWritable;
         },
-        [&](const std::string& path) {
-          looked = path;
-          return c.userFileExists;
+        [&](const std::string& d) {
+          looked.push_back(d);
+          return d == c.exeDir ? c.exeFile : d == c.userDir ? c.userFile : none;
         });
     EXPECT_EQ(chosen.read, c.read) << c.name;
     EXPECT_EQ(chosen.write, c.write) << c.name;
-    EXPECT_EQ(asked, c.userAsked) << c.name;
     if (!c.exeDir.empty()) {
       EXPECT_EQ(checked, c.exeDir) << c.name;
     }
-    if (!looked.empty()) {
-      EXPECT_EQ(looked, c.userDir + kSettingsFileName) << c.name;
+    for (const std::string& d : looked) {
+      EXPECT_TRUE(d == c.exeDir || d == c.userDir) << c.name << ": looked at " << d;
     }
   }
 }

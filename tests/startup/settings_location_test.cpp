@@ -143,6 +143,11 @@ Read StartAndEnd(const SettingsLocation& where, int score) {
   WriteSettingsAtEnd(g, where.write);
   return read;
 }
+std::int32_t BestScoreIn(const std::string& dir) {
+  GameState g;
+  ReadSettingsAtStart(g, dir);
+  return g.hiScore;
+}
 Read StartAndEnd(const std::string& exeDir, const UserDirectorySource& user, int score) {
   return StartAndEnd(ChooseSettingsLocation(exeDir, user), score);
 }
@@ -197,4 +202,32 @@ TEST(ChooseSettingsLocation, WritableExecutableDirectoryKeepsFileBesideIt) {
   EXPECT_EQ(StartAndEnd(exe.dir(), userFolder, 0).hiScore, 770);
   EXPECT_EQ(Entries(exe.path()), std::vector<std::string>{kSettingsFileName});
   EXPECT_TRUE(Entries(user.path()).empty());
+}
+
+// One run could not write the executable's folder (a read-only mount, a full disk) and
+// kept its new best score in the per-user file; the next run can write the folder again.
+// That best score is read, and written beside the executable; the per-user file stays as
+// it was. A later run then reads the folder's file, now the better one.
+TEST(ChooseSettingsLocation, ABestScoreMadeInAFallbackRunIsNotLost) {
+  TempDir exe;
+  TempDir user;
+  WriteBytes(exe.file(), "[Settings]\r\nuseWin = 1\r\nhiScore = 1230\r\n");
+  auto userFolder = [&] { return user.dir(); };
+  bool writable = false;
+  auto folderWritable = [&](const std::string&) { return writable; };
+  auto run = [&](int score) {
+    return StartAndEnd(ChooseSettingsLocation(exe.dir(), userFolder, folderWritable), score);
+  };
+  EXPECT_EQ(run(1500).hiScore, 1230) << "the fallback run reads the folder's file";
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500);
+  writable = true;
+  const Read next = run(0);
+  EXPECT_EQ(next.hiScore, 1500) << "the per-user file's better best score is read";
+  EXPECT_EQ(next.useWin, 1) << "with the options the fallback run kept";
+  EXPECT_EQ(BestScoreIn(exe.dir()), 1500) << "and written beside the executable";
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500);
+  EXPECT_EQ(run(1700).hiScore, 1500);
+  EXPECT_EQ(BestScoreIn(exe.dir()), 1700);
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500) << "the per-user file is left as it was";
+  EXPECT_EQ(run(0).hiScore, 1700) << "the folder's file, now the better one, is read";
 }

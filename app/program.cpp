@@ -32,8 +32,10 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
   // A file that was there but could not be read at start is never written over.
-  auto save = [&g, &settings, &options] {
-    if (options.MayWriteAtEnd()) SaveSettingsAtEnd(g, settings.write);
+  auto save = [&g, &settings, &options, &devices] {
+    if (!options.MayWriteAtEnd()) return;
+    devices.RefreshSettingsFolder();
+    SaveSettingsAtEnd(g, settings.write);
   };
   devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);

@@ -55,6 +55,9 @@ cmake --build build-windows -j"$jobs"
 step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
 
 step "Windows tests under Wine"
+# The tests run as the player, and some leave their pictures at the top of the build
+# folder: the player may write there (only there).
+if [ "$(id -u)" = 0 ]; then chown 65534:65534 build-windows; fi
 # Now and then Wine fails to start a program at all (exit in a hundredth of a second, no
 # output); a test that fails is run once more so that such a start does not fail the run,
 # while a test that fails twice still does.

@@ -180,8 +180,9 @@ Button OK"
     ;;
   held-file)
     [ -f "$holder" ] || e2e_fail "no file holder at ${4:-}"
-    wine_game_dir "$E2E_DIR/game" 0 0 1 4321
-    game_dir="Z:${E2E_GAME_DIR//\//\\}"
+    # On drive C: (window-escape plays on Z:).
+    wine_game_dir "$WINEPREFIX/drive_c/Games/Quendrix" 0 0 1 4321
+    game_dir='C:\Games\Quendrix'
     "$wine_player" wine "$holder" "$game_dir\\Quendrix.ini" 20 >"$E2E_DIR/holder.log" 2>&1 &
     holder_pid=$!
     E2E_PIDS+=("$holder_pid")

@@ -94,22 +94,18 @@ constexpr DWORD kFolderLockWaitMs = 2000;
 // The folder's save lock: a named mutex, the same for every copy of the game that names
 // the folder, however it writes the name (case, '/' or '\\', a relative form).
 HANDLE LockFolder(const std::string& folder) {
-  std::wstring name = WindowsPath(folder.empty() ? "." : folder);
-  const DWORD n = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-  if (n > 0) {
-    std::wstring full(n, L'\0');
-    const DWORD got = ::GetFullPathNameW(name.c_str(), n, full.data(), nullptr);
-    if (got > 0 && got < n) name.assign(full.data(), got);
-  }
+  std::wstring name = FullWindowsPath(WindowsPath(folder.empty() ? "." : folder));
   while (!name.empty() && name.back() == L'\\') name.pop_back();
   ::CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
   // A mutex's name may not hold '\\': the folder goes in as a hash of its full name.
-  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-  for (const wchar_t c : name) {
-    hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
-  }
-  wchar_t mutexName[64];
-  ::swprintf(mutexName, 64, L"Local\\Quendrix-save-%016llx", static_cast<unsigned long long>(hash));
+  constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;  // 64-bit FNV-1a
+  constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+  std::uint64_t hash = kFnvOffset;
+  for (const wchar_t c : name) hash = (hash ^ static_cast<std::uint64_t>(c)) * kFnvPrime;
+  constexpr std::size_t kMutexNameSize = 64;
+  wchar_t mutexName[kMutexNameSize];
+  ::swprintf(mutexName, kMutexNameSize, L"Local\\Quendrix-save-%016llx",
+             static_cast<unsigned long long>(hash));
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName);
   if (mutex == nullptr) return nullptr;
   const DWORD waited = ::WaitForSingleObject(mutex, kFolderLockWaitMs);

@@ -11,3 +11,5 @@ std::string Utf8PathFromWide(const std::wstring& wide);
 // denied" to every user but root), and, when it is too long for the API's old limit,
 // made absolute under the long-path prefix. Empty for bytes that are no UTF-8.
 std::wstring WindowsPath(const std::string& utf8);
+// `path` made absolute, "." and ".." resolved; as it was when the system cannot.
+std::wstring FullWindowsPath(const std::wstring& path);

@@ -33,11 +33,14 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   s.random.Seed(tick());
   SettingsFileAndOptionsWindow options(settings.read);
   if (!StartGame(g, s, options)) return 0;
-  // Points made after a frame's panel step would reach the best score only at the next
-  // one: each save raises it first.
-  auto save = [&g, &settings] {
+  // A file that was there but could not be read at start is never written over. Points
+  // made after a frame's panel step would reach the best score only at the next one: each
+  // save raises it first.
+  auto save = [&g, &settings, &options, &devices] {
+    if (!options.MayWriteAtEnd()) return;
     RaiseBestScore(g);
-    WriteSettingsAtEnd(g, settings.write);
+    devices.RefreshSettingsFolder();
+    SaveSettingsAtEnd(g, settings.write);
   };
   devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);

@@ -76,4 +76,9 @@ class Devices {
   // program may be put away in the background and never come back (a browser tab): it
   // is called between frames, and play goes on. Empty: nothing to keep.
   virtual void KeepSettingsWith(std::function<void()> save) { (void)save; }
+  // Just before the settings are saved: the folder that keeps them brought up to date
+  // with what another copy of the program saved meanwhile, where each copy has a folder
+  // of its own (a browser tab's copy of the page's storage). Nothing where copies share
+  // the file system.
+  virtual void RefreshSettingsFolder() {}
 };

@@ -22,19 +22,26 @@ cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TE
 cmake --build build-windows/host -j"$jobs" --target quendrix-assetgen qx_iconpng quendrix-sim
 
 # A fresh prefix for this run, settled before anything uses it (its first start sets up
-# the registry and the system folders in the background).
+# the registry and the system folders in the background). Every Wine program runs as a
+# player runs it (tests/windows/as_player.sh): run as root, as the ordinary user nobody,
+# whose prefix it is.
+player=tests/windows/as_player.sh
 wine_dir=$(mktemp -d)
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$wine_dir"
+  chown 65534:65534 "$wine_dir"
+fi
 export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The server below stays until told: it and the prefix go at the end, however it ends.
-trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; rm -rf "$wine_dir"' EXIT
+trap '"$root/$player" wineserver -k 2>/dev/null || true; "$root/$player" wineserver -w 2>/dev/null || true; rm -rf "$wine_dir"' EXIT
 step "Wine prefix"
-wineboot -i >/dev/null 2>&1
-wineserver -w
+"$player" wineboot -i >/dev/null 2>&1
+"$player" wineserver -w
 # One server for the whole run, with Wine's own services started once, their output to
 # nowhere: each test program then starts in a fraction of a second, and no service that
 # a test program started holds ctest's output pipe open after the program ended.
-wineserver -p
-wine wineboot </dev/null >/dev/null 2>&1
+"$player" wineserver -p
+"$player" wine wineboot </dev/null >/dev/null 2>&1
 # The tests under Wine copy this prefix rather than make their own.
 export QX_WINE_TEMPLATE=$WINEPREFIX
 
@@ -48,6 +55,9 @@ cmake --build build-windows -j"$jobs"
 step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
 
 step "Windows tests under Wine"
+# The tests run as the player, and some leave their pictures at the top of the build
+# folder: the player may write there (only there).
+if [ "$(id -u)" = 0 ]; then chown 65534:65534 build-windows; fi
 # Now and then Wine fails to start a program at all (exit in a hundredth of a second, no
 # output); a test that fails is run once more so that such a start does not fail the run,
 # while a test that fails twice still does.

@@ -1,50 +1,99 @@
 #include "startup/settings_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <iterator>
 
 #include "game/game_state.h"
+#include "platform/os/file_system.h"
+#include "startup/settings_keys.h"
 #include "startup/settings_store.h"
 
 namespace {
-constexpr const char* kGroup = "Settings";
-constexpr const char* kKeyUseKeys = "useKeys";
-constexpr const char* kKeyUseAudio = "useAudio";
-constexpr const char* kKeyUseWin = "useWin";
-constexpr const char* kKeyHiScore = "hiScore";
-
-// A missing file: Keyboard, sound on, full screen, no best score yet.
-constexpr int kDefaultUseKeys = 0;
-constexpr int kDefaultUseAudio = 1;
-constexpr int kDefaultUseWin = 0;
-constexpr int kDefaultHiScore = 0;
-}  // namespace
-
-void ReadSettingsAtStart(GameState& g, const std::string& directory) {
-  SettingsStore store(directory);
-  // Neither result matters: a missing file or group makes every read give its default.
-  store.OpenSettings(kSettingsFileName);
-  store.SelectGroup(kGroup);
-  // The four keys in one pass: a huge file is scanned once, not once a key.
-  SettingsStore::SettingRequest keys[] = {{kKeyUseKeys, kDefaultUseKeys},
-                                          {kKeyUseAudio, kDefaultUseAudio},
-                                          {kKeyUseWin, kDefaultUseWin},
-                                          {kKeyHiScore, kDefaultHiScore}};
-  store.ReadSettingValues(keys, std::size(keys));
-  g.useKeys = keys[0].value;
-  g.useAudio = keys[1].value;
-  g.useWin = keys[2].value;
-  g.hiScore = keys[3].value;
-  store.CloseSettings();
+std::string PathIn(const std::string& directory) {
+  if (directory.empty() || directory.back() == '/' || directory.back() == '\\') {
+    return directory + kSettingsFileName;
+  }
+  return directory + "/" + kSettingsFileName;
 }
 
-void WriteSettingsAtEnd(const GameState& g, const std::string& directory) {
+void Say(const std::string& line) { std::fprintf(stderr, "Quendrix: %s\n", line.c_str()); }
+
+// The values of the file open in `store`, or the defaults for what it lacks.
+void ReadAll(SettingsStore& store, GameState& g) {
+  store.SelectGroup(kSettingsGroup);
+  // Every key in one pass: a huge file is scanned once, not once a key.
+  std::array<SettingsStore::SettingRequest, std::size(kSettingKeys)> requests;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    requests[i].key = kSettingKeys[i].name;
+    requests[i].fallback = kSettingKeys[i].defaultValue;
+  }
+  store.ReadSettingValues(requests.data(), requests.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) g.*kSettingKeys[i].field = requests[i].value;
+}
+
+// Reads the file quietly: what was found, and the values (the defaults without a file).
+SettingsAtStart ReadQuietly(GameState& g, const std::string& directory) {
   SettingsStore store(directory);
-  // A file that cannot be made is not reported: the run just ends.
-  if (!store.CreateSettings(kSettingsFileName)) return;
-  store.SelectGroup(kGroup);
-  store.WriteSetting(kKeyUseKeys, g.useKeys);
-  store.WriteSetting(kKeyUseAudio, g.useAudio);
-  store.WriteSetting(kKeyUseWin, g.useWin);
-  store.WriteSetting(kKeyHiScore, g.hiScore);
+  const bool opened = store.OpenSettings(kSettingsFileName) != 0;
+  const bool refused = !opened && store.OpenRefused();
+  // A missing group makes every read give its default, as does no file at all.
+  ReadAll(store, g);
   store.CloseSettings();
+  return opened ? SettingsAtStart::Read : refused ? SettingsAtStart::Refused : SettingsAtStart::NoFile;
+}
+}  // namespace
+
+SettingsAtStart ReadSettingsAtStart(GameState& g, const std::string& directory) {
+  const SettingsAtStart found = ReadQuietly(g, directory);
+  if (found == SettingsAtStart::Refused) {
+    Say(PathIn(directory) +
+        " is there but could not be read: playing with the default options; the file is "
+        "left as it is");
+  }
+  return found;
+}
+
+namespace {
+void Write(const GameState& g, const std::string& directory, bool keepBest) {
+  SettingsStore store(directory);
+  // A file that cannot be made is not reported, but for a link not to be followed.
+  if (!store.CreateSettings(kSettingsFileName)) {
+    if (!store.CreateRefusal().empty()) Say("the settings were not saved: " + store.CreateRefusal());
+    return;
+  }
+  GameState now;
+  if (ReadQuietly(now, directory) == SettingsAtStart::Refused) {
+    // The store, dropped unfinished, removes its temporary: the file stays as it is.
+    Say(PathIn(directory) + " could not be read at the end: the settings were not saved");
+    return;
+  }
+  // The options are this run's; the best score may be another copy's.
+  store.SelectGroup(kSettingsGroup);
+  for (const SettingKey& key : kSettingKeys) {
+    const bool best = keepBest && key.field == &GameState::hiScore;
+    store.WriteSetting(key.name, best ? std::max(g.hiScore, now.hiScore) : g.*key.field);
+  }
+  store.CloseSettings();
+}
+}  // namespace
+
+void WriteSettingsAtEnd(const GameState& g, const std::string& directory) {
+  Write(g, directory, false);
+}
+
+void SaveSettingsAtEnd(const GameState& g, const std::string& directory) {
+  Write(g, directory, true);
+}
+
+SettingsFileSummary SummarizeSettingsFile(const std::string& directory) {
+  SettingsFileSummary summary;
+  summary.exists = PathExists(PathIn(directory));
+  if (!summary.exists) return summary;
+  GameState g;
+  summary.readable = ReadQuietly(g, directory) == SettingsAtStart::Read;
+  summary.hiScore = g.hiScore;
+  ModifiedTime(PathIn(directory), summary.modified);
+  return summary;
 }

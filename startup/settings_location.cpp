@@ -2,15 +2,20 @@
 
 #include <string>
 
-#include "startup/settings_file.h"
-
 SettingsLocation ChooseSettingsLocation(const std::string& exeDir,
                                         const UserDirectorySource& userDirectory,
                                         const DirectoryWritable& writable,
-                                        const PathCheck& exists) {
-  if (!exeDir.empty() && writable(exeDir)) return SettingsLocation(exeDir);
-  std::string userDir = userDirectory ? userDirectory() : std::string();
-  if (userDir.empty()) return SettingsLocation(exeDir);
-  if (exists(userDir + kSettingsFileName) || exeDir.empty()) return SettingsLocation(userDir);
-  return SettingsLocation(exeDir, userDir);
+                                        const SettingsFileLook& look) {
+  const std::string userDir = userDirectory ? userDirectory() : std::string();
+  std::string write = exeDir;
+  if ((exeDir.empty() || !writable(exeDir)) && !userDir.empty()) write = userDir;
+  const std::string& other = write == exeDir ? userDir : exeDir;
+  if (other.empty() || other == write) return SettingsLocation(write);
+  const SettingsFileSummary mine = look(write);
+  const SettingsFileSummary theirs = look(other);
+  if (!theirs.readable) return SettingsLocation(write);
+  if (mine.exists && !mine.readable) return SettingsLocation(write);
+  const bool theirsBetter = !mine.exists || theirs.hiScore > mine.hiScore ||
+                            (theirs.hiScore == mine.hiScore && theirs.modified > mine.modified);
+  return theirsBetter ? SettingsLocation(other, write) : SettingsLocation(write);
 }

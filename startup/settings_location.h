@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/os/file_system.h"
+#include "startup/settings_file.h"
 
 // Where Quendrix.ini is read at start and written at the end of the run.
 struct SettingsLocation {
@@ -17,16 +18,24 @@ struct SettingsLocation {
 
 using UserDirectorySource = std::function<std::string()>;
 using DirectoryWritable = std::function<bool(const std::string& directory)>;
-using PathCheck = std::function<bool(const std::string& path)>;
+using SettingsFileLook = std::function<SettingsFileSummary(const std::string& directory)>;
 
-// The executable's own folder when files can be made there: a copy unpacked anywhere
-// keeps its settings beside itself. Otherwise (an installed copy under /usr/bin, or a
-// folder the player may not write) the file is written to the per-user folder, and read
-// from there once it exists; until then the file beside the executable is read, so that
-// a player's options and best score left there carry over. `userDirectory` is only asked
-// when needed, since asking may create the folder; when it has none to give, the
-// executable's folder stays for both, and the file then just cannot be saved.
+// The file is written to the executable's own folder when files can be made there (a
+// copy unpacked anywhere keeps its settings beside itself), otherwise (an installed copy
+// under /usr/bin, a folder the player may not write, a read-only mount, a full disk) to
+// the per-user folder; without one, the executable's folder stays, and the file then
+// just cannot be saved.
+//
+// It is read from whichever of the two folders holds the better file: the one with the
+// higher best score, the newer one on a tie. So a best score made while the folder could
+// not be written, and kept in the per-user folder, comes back once it can again: it is
+// read, and the end of the run writes it beside the executable. The other file is left
+// as it is; it never holds a better best score than the one written, so it is never
+// chosen again unless its own folder is the one written to.
+//
+// A file in the folder written to that is there but cannot be read is always the one
+// read: the run then sees the refusal and leaves that file alone.
 SettingsLocation ChooseSettingsLocation(const std::string& exeDir,
                                         const UserDirectorySource& userDirectory,
                                         const DirectoryWritable& writable = CanCreateFilesIn,
-                                        const PathCheck& exists = PathExists);
+                                        const SettingsFileLook& look = SummarizeSettingsFile);

@@ -44,6 +44,11 @@ class SettingsStore {
   void WriteSetting(const std::string& key, std::int32_t value);
   // Reading: closes the file. Writing: commits the new file (see above).
   void CloseSettings();
+  // After an OpenSettings that failed: true when a file (or anything else) is there that
+  // could not be opened, false when there is none.
+  bool OpenRefused() const { return reader_.Refused(); }
+  // After a CreateSettings that failed: why, when the player should be told.
+  const std::string& CreateRefusal() const { return replacement_.Refusal(); }
 
   // How much of the file the reader holds at a time.
   static constexpr std::size_t kReadWindowBytes = 64 * 1024;

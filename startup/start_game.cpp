@@ -12,7 +12,7 @@
 #include "startup/settings_keys.h"
 
 void SettingsFileAndOptionsWindow::ReadSettings(GameState& g) {
-  ReadSettingsAtStart(g, directory_);
+  mayWrite_ = ReadSettingsAtStart(g, directory_) != SettingsAtStart::Refused;
 }
 
 bool SettingsFileAndOptionsWindow::ChooseOptions(GameState& g, Devices& devices) {

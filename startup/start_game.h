@@ -27,9 +27,12 @@ class SettingsFileAndOptionsWindow final : public OptionsSource {
   explicit SettingsFileAndOptionsWindow(std::string directory) : directory_(std::move(directory)) {}
   void ReadSettings(GameState& g) override;
   bool ChooseOptions(GameState& g, Devices& devices) override;
+  // False when the file was there but could not be read: the end of the run leaves it.
+  bool MayWriteAtEnd() const { return mayWrite_; }
 
  private:
   std::string directory_;
+  bool mayWrite_ = true;
 };
 
 // Options given outright: no file is read and no window is shown. Every setting has its

@@ -19,6 +19,10 @@ bool CanCreateFilesIn(const std::string& directory);
 // leads nowhere.
 bool PathExists(const std::string& path);
 
+// When the file that `path` leads to was last written, in nanoseconds of the system's
+// own epoch (only ever compared with another such time); false when there is none.
+bool ModifiedTime(const std::string& path, std::int64_t& nanoseconds);
+
 // A regular file open for reading piece by piece, so that a file of any size is read in
 // bounded memory.
 class FileReader {
@@ -31,6 +35,10 @@ class FileReader {
   // False when there is no such file, it cannot be read, or it is no regular file (a
   // directory or a pipe in its place); never blocks on a pipe.
   bool Open(const std::string& path);
+  // After an Open that failed: true when something is there under the name (a file
+  // this process may not read, one another program holds locked, a folder), false when
+  // nothing is.
+  bool Refused() const { return refused_; }
   // Reads up to `size` bytes from `offset` on: the count read, 0 at the end of the file,
   // -1 on a failure.
   std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
@@ -40,6 +48,7 @@ class FileReader {
  private:
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // the system's handle of the open file
+  bool refused_ = false;
 };
 
 // A file written whole or not at all: the bytes go into a fresh temporary in the target's
@@ -63,13 +72,24 @@ class ReplacementFile {
   // and a write-protected one is kept); or when no file can be made in the target's
   // folder.
   //
+  // A link is followed only where the system's rule for protected links would follow
+  // it: when it belongs to this user, to root or to the folder's owner, or when its
+  // folder is not one that anyone may write with the sticky bit (such as /tmp). Another
+  // user's link planted there fails Begin, with the reason in Refusal.
+  //
+  // Replacements of files in one folder take turns: from Begin to Commit or Discard
+  // this one holds the folder's save lock (waiting a little for another copy of the
+  // game that holds it), so a caller may read the old file after Begin and know that
+  // no other copy replaces it meanwhile.
+  //
   // Leftovers of a replacement that never finished (the program killed, the power lost)
   // are removed first: temporaries of this same name in the target's folder, of this
-  // user, whose process no longer runs. Nothing else is touched.
+  // user, that no process holds. Each replacement holds its temporary locked (on
+  // Windows, open without sharing) until it has taken the target's name, so a save in
+  // progress anywhere, even in another PID namespace, is never taken for a leftover.
+  // Nothing else is touched.
   //
-  // On Windows a link that leads nowhere cannot be followed, so Begin fails for it, and
-  // the leftovers are told by their name and gone process alone: the folder is the
-  // user's own.
+  // On Windows a link that leads nowhere cannot be followed, so Begin fails for it.
   //
   // The new file takes the read and write bits of the one it replaces, never more (no
   // execute or set-id bits); a first file gets the usual ones. A write that meets the
@@ -83,10 +103,16 @@ class ReplacementFile {
   // Removes the temporary, if any, and forgets the target.
   void Discard();
   bool IsOpen() const { return handle_ != kNoHandle; }
+  // Why the last Begin failed, when the player should be told; empty otherwise.
+  const std::string& Refusal() const { return refusal_; }
 
  private:
+  void ReleaseFolderLock();
+
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // the system's handle of the open temporary
+  std::intptr_t folderLock_ = kNoHandle;  // the folder's save lock, while held
+  std::string refusal_;
   std::string directory_;  // the target's folder
   std::string tempPath_;
   std::string targetPath_;

@@ -16,6 +16,7 @@ int qx_page_take_keep_request();
 int qx_page_full_screen();
 void qx_page_show_error(const char* title, const char* text);
 void qx_page_ended();
+void qx_page_refresh_folder();
 }
 
 namespace {
@@ -72,3 +73,5 @@ void PageShowError(const std::string& title, const std::string& text) {
 }
 
 void PageShowRunEnded() { qx_page_ended(); }
+
+void PageRefreshFolder() { qx_page_refresh_folder(); }

@@ -11,6 +11,11 @@
 // '/'. The page mounts it and loads it before main runs.
 std::string PersistentFolder();
 
+// Brings the persistent folder up to date with what another tab of the game saved since
+// this one loaded it; returns once done, or after a short wait for a database that does
+// not answer. Nothing while the page is being closed: it has no time to wait.
+void PageRefreshFolder();
+
 // The pacer's clock in a page: the page's monotonic clock, and a sleep during which the
 // browser runs (draws, takes input) and that the page may end early when it goes away.
 FramePacer::Clock PageClock();

@@ -29,6 +29,14 @@ mergeInto(LibraryManager.library, {
     // Paths the database holds as last written; null until the folder is loaded.
     stored: null,
 
+    // No database to keep the folder in (none in this browser, or one that never
+    // answered): play goes on with the folder in memory only, and the page says so.
+    unkept: false,
+    // The folder's mount, once mounted.
+    mount: null,
+    // How long the database may take to answer before play goes on without it.
+    databaseWaitMs: 2000,
+
     mountFolder: function() {
       // The SDL driver asks for the desktop's display drivers unless one is named; a page
       // has only Emscripten's canvas.
@@ -36,12 +44,50 @@ mergeInto(LibraryManager.library, {
       var folderFs = Object.assign({}, IDBFS, { syncfs: QxPage.syncFolder });
       FS.mkdir(QxPage.folder);
       var mount = FS.mount(folderFs, {}, QxPage.folder);
+      QxPage.mount = mount.mount;
       addRunDependency('qx-folder');
-      folderFs.syncfs(mount.mount, true, function(err) {
-        // Without IndexedDB (some private windows) the folder stays, in memory only.
-        if (err) console.warn('Quendrix: the settings will not be kept: ' + err);
+      var started = false;
+      function start(kept, why) {
+        if (started) return;
+        started = true;
+        if (!kept) QxPage.playUnkept(why);
         removeRunDependency('qx-folder');
+      }
+      // Some private windows and embedded browsers have no IndexedDB at all.
+      if (typeof indexedDB === 'undefined' || !indexedDB) {
+        start(false, 'no IndexedDB');
+        return;
+      }
+      var timer = setTimeout(function() { start(false, 'IndexedDB did not answer'); },
+        QxPage.databaseWaitMs);
+      IDBFS.syncfs(mount.mount, true, function(err) {
+        clearTimeout(timer);
+        if (!err) QxPage.watchDatabase(mount.mount);
+        QxPage.stored = err ? null : QxPage.localPaths(mount.mount);
+        start(!err, err);
       });
+    },
+
+    playUnkept: function(why) {
+      QxPage.unkept = true;
+      console.warn('Quendrix: the settings will not be kept: ' + why);
+      var line = typeof document !== 'undefined' && document.getElementById('unkept');
+      if (line) line.hidden = false;
+    },
+
+    // The open connection is given up when another tab (or the browser's tools) deletes
+    // or upgrades the database, or the browser closes it (the site's data cleared): held,
+    // it would keep every new tab of the game waiting. The next write opens it again.
+    watchDatabase: function(mount) {
+      var db = IDBFS.dbs[mount.mountpoint];
+      if (!db || db.qxWatched) return;
+      db.qxWatched = true;
+      function forget() {
+        if (IDBFS.dbs[mount.mountpoint] === db) delete IDBFS.dbs[mount.mountpoint];
+        QxPage.stored = null;
+      }
+      db.onversionchange = function() { db.close(); forget(); };
+      db.onclose = forget;
     },
 
     localPaths: function(mount) {
@@ -52,18 +98,79 @@ mergeInto(LibraryManager.library, {
       return paths;
     },
 
-    // The folder's syncfs. Loading, and a first write, go through IDBFS. Later writes
-    // start one transaction at once that puts every entry and deletes the ones gone
-    // (the folder holds a file or two): no read of the database comes first, so a write
-    // asked for while the page is being closed is under way before the page goes. The
-    // settings store's fsync calls land here.
+    // The folder's syncfs, which the settings store's fsync calls land in. A write that
+    // fails (the connection closed under it, the database gone) opens the database again
+    // and is tried once more.
     syncFolder: function(mount, populate, callback) {
-      var db = IDBFS.dbs[mount.mountpoint];
-      if (populate || !QxPage.stored || !db) {
-        IDBFS.syncfs(mount, populate, function(err) {
-          QxPage.stored = err ? null : QxPage.localPaths(mount);
+      if (QxPage.unkept) {
+        callback(null);
+        return;
+      }
+      if (populate) {
+        QxPage.loadFolder(mount, callback);
+        return;
+      }
+      QxPage.writeFolder(mount, function(err) {
+        if (!err || QxPage.closing) {
           callback(err);
-        });
+          return;
+        }
+        var db = IDBFS.dbs[mount.mountpoint];
+        if (db) db.close();
+        delete IDBFS.dbs[mount.mountpoint];
+        QxPage.stored = null;
+        QxPage.writeFolder(mount, callback);
+      });
+    },
+
+    // The database's copy of the folder over the one in memory (where it is newer).
+    loadFolder: function(mount, callback) {
+      IDBFS.syncfs(mount, true, function(err) {
+        if (!err) QxPage.watchDatabase(mount);
+        QxPage.stored = err ? null : QxPage.localPaths(mount);
+        callback(err);
+      });
+    },
+
+    // Before the end of a run reads the settings file again: what another tab of the game
+    // saved since this one loaded the folder comes in, so that its best score is kept.
+    // A database that does not answer in time leaves the folder as it is.
+    refreshFolder: function(done) {
+      if (QxPage.unkept || QxPage.closing || !QxPage.mount) {
+        done();
+        return;
+      }
+      var answered = false;
+      function answer() {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
+        done();
+      }
+      var timer = setTimeout(answer, QxPage.databaseWaitMs);
+      try {
+        QxPage.loadFolder(QxPage.mount, answer);
+      } catch (e) {
+        answer();
+      }
+    },
+
+    // Loading, and a first write, go through IDBFS. Later writes start one transaction
+    // at once that puts every entry and deletes the ones gone (the folder holds a file or
+    // two): no read of the database comes first, so a write asked for while the page is
+    // being closed is under way before the page goes.
+    writeFolder: function(mount, callback) {
+      var db = IDBFS.dbs[mount.mountpoint];
+      if (!QxPage.stored || !db) {
+        try {
+          IDBFS.syncfs(mount, false, function(err) {
+            if (!err) QxPage.watchDatabase(mount);
+            QxPage.stored = err ? null : QxPage.localPaths(mount);
+            callback(err);
+          });
+        } catch (e) {
+          callback(e);
+        }
         return;
       }
       var tx;
@@ -75,22 +182,27 @@ mergeInto(LibraryManager.library, {
       }
       var store = tx.objectStore(IDBFS.DB_STORE_NAME);
       var failed = null;
-      IDBFS.getLocalSet(mount, function(err, local) {
-        if (err) { failed = err; return; }
-        var now = {};
-        Object.keys(local.entries).forEach(function(path) {
-          now[path] = true;
-          IDBFS.loadLocalEntry(path, function(e, entry) {
-            if (e) failed = e; else store.put(entry, path);
+      try {
+        IDBFS.getLocalSet(mount, function(err, local) {
+          if (err) { failed = err; return; }
+          var now = {};
+          Object.keys(local.entries).forEach(function(path) {
+            now[path] = true;
+            IDBFS.loadLocalEntry(path, function(e, entry) {
+              if (e) failed = e; else store.put(entry, path);
+            });
           });
+          Object.keys(QxPage.stored).forEach(function(path) {
+            if (!now[path]) store.delete(path);
+          });
+          QxPage.stored = now;
         });
-        Object.keys(QxPage.stored).forEach(function(path) {
-          if (!now[path]) store.delete(path);
-        });
-        QxPage.stored = now;
-      });
+      } catch (e) {
+        // The transaction ended under it (the connection closed by the browser).
+        failed = e;
+      }
       if (failed) {
-        tx.abort();
+        try { tx.abort(); } catch (e) { /* already over */ }
         QxPage.stored = null;
         callback(failed);
         return;
@@ -106,6 +218,7 @@ mergeInto(LibraryManager.library, {
       QxPage.answerWrite = answer;
       tx.oncomplete = function() { answer(null); };
       tx.onabort = function() { answer(tx.error || new Error('write aborted')); };
+      tx.onerror = function() { answer(tx.error || new Error('write failed')); };
       if (tx.commit) tx.commit();
       // A page being closed cannot wait for the answer: the write is sent, and the run
       // goes on to its end at once.
@@ -197,6 +310,11 @@ mergeInto(LibraryManager.library, {
     QxPage.playing = true;
     // A page already hidden when play begins keeps the settings as at a hiding.
     if (document.visibilityState === 'hidden') QxPage.pageHidden();
+  },
+
+  qx_page_refresh_folder__deps: ['$QxPage'],
+  qx_page_refresh_folder: function() {
+    Asyncify.handleSleep(function(wakeUp) { QxPage.refreshFolder(wakeUp); });
   },
 
   qx_page_close_requested__deps: ['$QxPage'],

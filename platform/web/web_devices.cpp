@@ -90,6 +90,8 @@ class WebDevices final : public Devices {
     if (PageTakeKeepRequest() && keepSettings_) keepSettings_();
   }
   void KeepSettingsWith(std::function<void()> save) override { keepSettings_ = std::move(save); }
+  // Another tab's save reaches this tab's folder only through the database.
+  void RefreshSettingsFolder() override { PageRefreshFolder(); }
   bool ReadKeyboard(Keyboard::State& state) override { return sdl_->ReadKeyboard(state); }
   bool CloseRequested() override { return PageCloseRequested() || sdl_->CloseRequested(); }
 

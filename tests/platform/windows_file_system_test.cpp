@@ -197,9 +197,11 @@ TEST(WindowsFileSystem, AWriteProtectedTargetIsKept) {
   EXPECT_EQ(Entries(t.path()), std::vector<std::string>{"Quendrix.ini"});
 }
 
-// Leftovers of a save that never finished go; what is not such a leftover stays: this
-// process's own, one of a process that still runs, another name's, a look-alike, a folder.
-TEST(WindowsFileSystem, StaleTemporariesOfGoneProcessesAreRemoved) {
+// Leftovers of a save that never finished go, whatever process id their name holds (this
+// process's, a running one's: ids are reused, and mean nothing across containers); what
+// is not such a leftover stays: one held open without sharing, as a save in progress
+// holds its own, another name's, a look-alike, a folder.
+TEST(WindowsFileSystem, StaleTemporariesThatNoProcessHoldsAreRemoved) {
   TempDir t;
   WriteBytes(t.file(), "old\r\n");
   // Process ids are multiples of four on Windows: this one is never given out.
@@ -217,21 +219,26 @@ TEST(WindowsFileSystem, StaleTemporariesOfGoneProcessesAreRemoved) {
   const std::string stale = TemporaryName("", "Quendrix.ini", gone, 1);
   const std::string own = TemporaryName("", "Quendrix.ini", self, 2);
   const std::string running = TemporaryName("", "Quendrix.ini", other.dwProcessId, 3);
+  const std::string held = TemporaryName("", "Quendrix.ini", other.dwProcessId, 6);
   const std::string otherName = TemporaryName("", "Other.ini", gone, 4);
   const std::string lookAlike = stale + ".old";
   const std::string folder = TemporaryName("", "Quendrix.ini", gone, 5);
-  for (const std::string& f : {stale, own, running, otherName, lookAlike}) {
+  for (const std::string& f : {stale, own, running, held, otherName, lookAlike}) {
     WriteBytes(t.path() / f, "x");
   }
   fs::create_directory(t.path() / folder);
+  const HANDLE holding = ::CreateFileW((t.path() / held).wstring().c_str(), GENERIC_WRITE, 0,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holding, INVALID_HANDLE_VALUE);
 
   const bool saved = Save(t.dir(), "Quendrix.ini", "new\r\n");
+  ::CloseHandle(holding);
   ::TerminateProcess(other.hProcess, 0);
   ::CloseHandle(other.hThread);
   ::CloseHandle(other.hProcess);
   ASSERT_TRUE(saved);
   EXPECT_EQ(ReadBytes(t.file()), "new\r\n");
-  std::vector<std::string> want = {"Quendrix.ini", own, running, otherName, lookAlike, folder};
+  std::vector<std::string> want = {"Quendrix.ini", held, otherName, lookAlike, folder};
   std::vector<std::string> got = Entries(t.path());
   std::sort(want.begin(), want.end());
   std::sort(got.begin(), got.end());

@@ -62,52 +62,68 @@ TEST(CanCreateFilesIn, ReadOnlyDirectoryForOrdinaryUsers) {
 
 TEST(ChooseSettingsLocation, ReadsAndWritesWhereTheRulesSay) {
   const std::string user = "/home/p/.local/share/Quendrix/";
+  using S = SettingsFileSummary;
+  const S none{};
+  const S locked{true, false, 0, 0};
+  auto file = [](int hiScore, std::int64_t modified) { return S{true, true, hiScore, modified}; };
   struct Case {
     const char* name;
     std::string exeDir;
     bool exeWritable;
     std::string userDir;
-    bool userFileExists;
+    S exeFile;
+    S userFile;
     std::string read;
     std::string write;
-    bool userAsked;
   };
   const Case cases[] = {
-      {"writable executable folder", "/opt/q/", true, user, true, "/opt/q/", "/opt/q/", false},
+      {"writable executable folder, only its own file", "/opt/q/", true, user, file(10, 1), none,
+       "/opt/q/", "/opt/q/"},
+      {"writable executable folder, better per-user file from a run that could not write it",
+       "/opt/q/", true, user, file(1230, 5), file(1500, 1), user, "/opt/q/"},
+      {"writable executable folder, worse per-user file", "/opt/q/", true, user, file(1500, 1),
+       file(1230, 5), "/opt/q/", "/opt/q/"},
+      {"a tie: the newer file", "/opt/q/", true, user, file(700, 1), file(700, 2), user,
+       "/opt/q/"},
+      {"a tie, the written folder's newer", "/opt/q/", true, user, file(700, 3), file(700, 2),
+       "/opt/q/", "/opt/q/"},
+      {"writable executable folder, no file of its own yet", "/opt/q/", true, user, none,
+       file(40, 1), user, "/opt/q/"},
+      {"the written folder's file cannot be read: it is the one read, and left", "/opt/q/", true,
+       user, locked, file(9000, 1), "/opt/q/", "/opt/q/"},
+      {"the other folder's file cannot be read: not chosen", "/opt/q/", true, user, file(5, 1),
+       locked, "/opt/q/", "/opt/q/"},
       {"read-only executable folder, no per-user file yet: the file beside the executable is "
        "read",
-       "/usr/bin/", false, user, false, "/usr/bin/", user, true},
-      {"read-only executable folder, per-user file exists", "/usr/bin/", false, user, true, user,
-       user, true},
-      {"no user folder to be had", "/usr/bin/", false, "", false, "/usr/bin/", "/usr/bin/", true},
-      {"executable folder unknown", "", true, user, false, user, user, true},
+       "/usr/bin/", false, user, file(1230, 1), none, "/usr/bin/", user},
+      {"read-only executable folder, per-user file exists", "/usr/bin/", false, user,
+       file(1230, 9), file(1500, 1), user, user},
+      {"read-only executable folder, its file better", "/usr/bin/", false, user, file(2000, 1),
+       file(1500, 9), "/usr/bin/", user},
+      {"no user folder to be had", "/usr/bin/", false, "", file(3, 1), none, "/usr/bin/",
+       "/usr/bin/"},
+      {"executable folder unknown", "", true, user, none, file(3, 1), user, user},
   };
   for (const Case& c : cases) {
-    bool asked = false;
     std::string checked;
-    std::string looked;
+    std::vector<std::string> looked;
     const SettingsLocation chosen = ChooseSettingsLocation(
-        c.exeDir,
-        [&] {
-          asked = true;
-          return c.userDir;
-        },
+        c.exeDir, [&] { return c.userDir; },
         [&](const std::string& d) {
           checked = d;
           return c.exeWritable;
         },
-        [&](const std::string& path) {
-          looked = path;
-          return c.userFileExists;
+        [&](const std::string& d) {
+          looked.push_back(d);
+          return d == c.exeDir ? c.exeFile : d == c.userDir ? c.userFile : none;
         });
     EXPECT_EQ(chosen.read, c.read) << c.name;
     EXPECT_EQ(chosen.write, c.write) << c.name;
-    EXPECT_EQ(asked, c.userAsked) << c.name;
     if (!c.exeDir.empty()) {
       EXPECT_EQ(checked, c.exeDir) << c.name;
     }
-    if (!looked.empty()) {
-      EXPECT_EQ(looked, c.userDir + kSettingsFileName) << c.name;
+    for (const std::string& d : looked) {
+      EXPECT_TRUE(d == c.exeDir || d == c.userDir) << c.name << ": looked at " << d;
     }
   }
 }
@@ -126,6 +142,11 @@ Read StartAndEnd(const SettingsLocation& where, int score) {
   g.hiScore = std::max(g.hiScore, score);
   WriteSettingsAtEnd(g, where.write);
   return read;
+}
+std::int32_t BestScoreIn(const std::string& dir) {
+  GameState g;
+  ReadSettingsAtStart(g, dir);
+  return g.hiScore;
 }
 Read StartAndEnd(const std::string& exeDir, const UserDirectorySource& user, int score) {
   return StartAndEnd(ChooseSettingsLocation(exeDir, user), score);
@@ -181,4 +202,32 @@ TEST(ChooseSettingsLocation, WritableExecutableDirectoryKeepsFileBesideIt) {
   EXPECT_EQ(StartAndEnd(exe.dir(), userFolder, 0).hiScore, 770);
   EXPECT_EQ(Entries(exe.path()), std::vector<std::string>{kSettingsFileName});
   EXPECT_TRUE(Entries(user.path()).empty());
+}
+
+// One run could not write the executable's folder (a read-only mount, a full disk) and
+// kept its new best score in the per-user file; the next run can write the folder again.
+// That best score is read, and written beside the executable; the per-user file stays as
+// it was. A later run then reads the folder's file, now the better one.
+TEST(ChooseSettingsLocation, ABestScoreMadeInAFallbackRunIsNotLost) {
+  TempDir exe;
+  TempDir user;
+  WriteBytes(exe.file(), "[Settings]\r\nuseWin = 1\r\nhiScore = 1230\r\n");
+  auto userFolder = [&] { return user.dir(); };
+  bool writable = false;
+  auto folderWritable = [&](const std::string&) { return writable; };
+  auto run = [&](int score) {
+    return StartAndEnd(ChooseSettingsLocation(exe.dir(), userFolder, folderWritable), score);
+  };
+  EXPECT_EQ(run(1500).hiScore, 1230) << "the fallback run reads the folder's file";
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500);
+  writable = true;
+  const Read next = run(0);
+  EXPECT_EQ(next.hiScore, 1500) << "the per-user file's better best score is read";
+  EXPECT_EQ(next.useWin, 1) << "with the options the fallback run kept";
+  EXPECT_EQ(BestScoreIn(exe.dir()), 1500) << "and written beside the executable";
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500);
+  EXPECT_EQ(run(1700).hiScore, 1500);
+  EXPECT_EQ(BestScoreIn(exe.dir()), 1700);
+  EXPECT_EQ(BestScoreIn(user.dir()), 1500) << "the per-user file is left as it was";
+  EXPECT_EQ(run(0).hiScore, 1700) << "the folder's file, now the better one, is read";
 }

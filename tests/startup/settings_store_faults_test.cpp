@@ -3,13 +3,17 @@
 // happens, the old file (and a link to it) stays byte for byte with its mode, and no
 // temporary is left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,10 +180,48 @@ pid_t EndedProcess() {
   waitpid(child, &status, 0);
   return child;
 }
+
+// Another process that holds `path` open and locked, as a save in progress holds its
+// temporary, until the object goes.
+class HeldByAnotherProcess {
+ public:
+  explicit HeldByAnotherProcess(const fs::path& path) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR);
+      const char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 1 : 0;
+      (void)!write(ready[1], &ok, 1);
+      char go = 0;
+      (void)!read(release_[0], &go, 1);
+      _exit(0);
+    }
+    char ok = 0;
+    held_ = read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~HeldByAnotherProcess() {
+    const char go = 1;
+    (void)!write(release_[1], &go, 1);
+    int status = 0;
+    if (child_ > 0) waitpid(child_, &status, 0);
+    close(release_[0]);
+    close(release_[1]);
+  }
+  bool held() const { return held_; }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool held_ = false;
+};
 }  // namespace
 
 // A save killed half-way leaves its temporary; the next save removes such leftovers of
-// the game (its own name pattern, from a process that is gone) and nothing else.
+// the game (its own name pattern, held by no process) and nothing else. The process id in
+// the name does not decide: a live one may be another namespace's, or a reused one.
 TEST(SettingsStoreFaults, NextSaveRemovesStaleTemporariesOnly) {
   TempDir t;
   const std::string dead = std::to_string(EndedProcess());
@@ -187,9 +229,11 @@ TEST(SettingsStoreFaults, NextSaveRemovesStaleTemporariesOnly) {
   const std::vector<std::string> stale = {
       ".Quendrix.ini." + dead + ".123456.tmp",
       ".Quendrix.ini." + dead + ".7.tmp",
+      ".Quendrix.ini." + alive + ".6.tmp",  // a running process's id, but held by none
   };
+  const std::string held = ".Quendrix.ini." + alive + ".5.tmp";  // a save going on elsewhere
   const std::vector<std::string> kept = {
-      ".Quendrix.ini." + alive + ".5.tmp",  // a save going on in another copy
+      held,
       ".Quendrix.ini." + dead + ".tmp",
       ".Quendrix.ini." + dead + ".x.tmp",
       ".Quendrix.ini." + dead + ".7.tmp.old",
@@ -211,7 +255,11 @@ TEST(SettingsStoreFaults, NextSaveRemovesStaleTemporariesOnly) {
 
   GameState g;
   g.hiScore = 5;
-  WriteSettingsAtEnd(g, t.dir());
+  {
+    HeldByAnotherProcess saving(t.path() / held);
+    ASSERT_TRUE(saving.held());
+    WriteSettingsAtEnd(g, t.dir());
+  }
 
   for (const auto& n : stale) EXPECT_FALSE(fs::exists(t.path() / n)) << n;
   for (const auto& n : kept) EXPECT_EQ(ReadBytes(t.path() / n), "keep") << n;
@@ -351,4 +399,116 @@ TEST(SettingsStoreFaults, LinkLoopsAndDanglingLinks) {
   GameState back;
   ReadSettingsAtStart(back, d.dir());
   EXPECT_EQ(back.hiScore, 999999);
+}
+
+namespace {
+// What ReadSettingsAtStart said on stderr, and what it found.
+struct StartRead {
+  SettingsAtStart found;
+  std::string said;
+};
+StartRead ReadAtStartCapturing(const std::string& dir) {
+  testing::internal::CaptureStderr();
+  GameState g;
+  const SettingsAtStart found = ReadSettingsAtStart(g, dir);
+  return {found, testing::internal::GetCapturedStderr()};
+}
+constexpr int kSaidRefused = 1;
+constexpr int kSaidNothing = 0;
+}  // namespace
+
+// Something under the name that cannot be read is said on stderr and set apart from no
+// file at all, so that the end of the run leaves it alone; a missing file, or a link to
+// one, is the quiet first run.
+TEST(SettingsStoreFaults, AFileThatCannotBeReadIsSaidAndToldFromNoFile) {
+  SKIP_WITHOUT_ORDINARY_USER();
+  const struct {
+    const char* name;
+    std::function<void(const UserDir&)> make;
+    int said;
+  } cases[] = {
+      {"no file", [](const UserDir&) {}, kSaidNothing},
+      {"a link that leads nowhere",
+       [](const UserDir& d) { fs::create_symlink("gone.ini", d.file()); }, kSaidNothing},
+      {"mode 000",
+       [](const UserDir& d) {
+         WriteBytes(d.file(), kOldFile);
+         ordinary_user::GiveToOrdinaryUser(d.file());
+         fs::permissions(d.file(), fs::perms::none);
+       },
+       kSaidRefused},
+      {"a folder under the name", [](const UserDir& d) { fs::create_directory(d.file()); },
+       kSaidRefused},
+      {"a pipe under the name", [](const UserDir& d) { mkfifo(d.file().c_str(), 0666); },
+       kSaidRefused},
+  };
+  for (const auto& c : cases) {
+    UserDir d;
+    c.make(d);
+    const int result = ordinary_user::Run([&] {
+      const StartRead r = ReadAtStartCapturing(d.dir());
+      const bool refused = r.found == SettingsAtStart::Refused;
+      const bool said = r.said.find("could not be read") != std::string::npos &&
+                        r.said.find(d.file().string()) != std::string::npos;
+      if (refused != said) return 2;
+      return refused ? kSaidRefused : r.said.empty() ? kSaidNothing : 3;
+    });
+    EXPECT_EQ(result, c.said) << c.name;
+  }
+}
+
+// A Quendrix.ini that is a link, in a sticky folder that anyone may write, is followed
+// only as the system's rule for protected links would follow it; a save refused for it
+// says why and leaves both the link and what it leads to. The game is run by root, the
+// strongest case: root may write any file a planted link could name.
+TEST(SettingsStoreFaults, LinksPlantedByAnotherUserInAStickyFolderAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant a link as another user";
+  SKIP_WITHOUT_ORDINARY_USER();
+  const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+  const struct {
+    const char* name;
+    fs::perms folderMode;
+    bool linkOfOrdinaryUser;
+    bool folderOfOrdinaryUser;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky folder anyone may write", sticky, true, false, false},
+      {"root's own link there", sticky, false, false, true},
+      {"the folder owner's link there", sticky, true, true, true},
+      {"another user's link in a folder anyone may write, not sticky", fs::perms::all, true,
+       false, true},
+  };
+  for (const auto& c : cases) {
+    TempDir shared;
+    TempDir mine;
+    const fs::path target = mine.path() / "secret";
+    WriteBytes(target, "root's own file\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    if (c.folderOfOrdinaryUser) ordinary_user::GiveToOrdinaryUser(shared.path());
+    fs::permissions(shared.path(), c.folderMode);
+    fs::create_symlink(target, shared.file());
+    if (c.linkOfOrdinaryUser) ordinary_user::GiveToOrdinaryUser(shared.file());
+
+    GameState g;
+    g.useAudio = 1;
+    g.hiScore = 4321;
+    testing::internal::CaptureStderr();
+    WriteSettingsAtEnd(g, shared.dir());
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(fs::is_symlink(shared.file())) << c.name;
+    EXPECT_EQ(fs::read_symlink(shared.file()), target) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(ReadBytes(target),
+                "[Settings]\r\nuseKeys = 0\r\nuseAudio = 1\r\nuseWin = 0\r\nhiScore = 4321\r\n")
+          << c.name;
+      EXPECT_EQ(said, "") << c.name;
+    } else {
+      EXPECT_EQ(ReadBytes(target), "root's own file\n") << c.name;
+      EXPECT_NE(said.find("not saved"), std::string::npos) << c.name << ": " << said;
+      EXPECT_NE(said.find(shared.file().string()), std::string::npos) << c.name << ": " << said;
+    }
+    EXPECT_EQ(Mode(target), fs::perms::owner_read | fs::perms::owner_write) << c.name;
+    EXPECT_EQ(Entries(shared.path()), std::vector<std::string>{kSettingsFileName}) << c.name;
+  }
 }

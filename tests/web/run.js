@@ -371,3 +371,4 @@ test("a device that fails shows the page's Error dialog", async (t) => {
     });
   }
 });
+require("./storage");

@@ -14,13 +14,20 @@
 #   unicode-folder: the game kept in C:\Spiele\Zoë\ and in C:\Spiele\Ζωή\ (letters outside
 #                   the ANSI code page), started from another folder, reads and rewrites
 #                   the settings beside itself
+#   held-file:      another program (HOLDER_EXE) holds the settings file without sharing
+#                   as the game starts and lets go during play: the run says so on
+#                   stderr, and its end leaves the file as it was
+# Wine runs as a player runs it: as the ordinary user nobody when the test runs as root
+# (wine_lib.sh), with the game's folder the player's own, on drive Z: (the player's
+# files) or C: (the prefix).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
-[ $# -eq 3 ] || { echo "usage: $0 QUENDRIX_EXE PROBE_EXE SCENARIO"; exit 2; }
+[ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: $0 QUENDRIX_EXE PROBE_EXE SCENARIO [HOLDER_EXE]"; exit 2; }
 game=$(readlink -f "$1")
 probe=$(readlink -f "$2")
 scenario=$3
+holder=$(readlink -f "${4:-/nonexistent}")
 [ -f "$game" ] || e2e_fail "no game at $1"
 [ -f "$probe" ] || e2e_fail "no probe at $2"
 command -v wine >/dev/null || e2e_fail "missing tool: wine"
@@ -43,13 +50,14 @@ wine_game_dir() {
     "$2" "$3" "$4" "$5" >"$E2E_GAME_DIR/Quendrix.ini"
   touch -d '2001-01-01 00:00:00' "$E2E_GAME_DIR/Quendrix.ini"
   cp -p "$E2E_GAME_DIR/Quendrix.ini" "$E2E_DIR/before.ini"
+  wine_player_owns "$E2E_GAME_DIR"
 }
 
 # wine_start_game WINDOWS_PATH: starts the game from a folder of its own (not the game's:
 # the game must find its settings by its own path); its pid is in GAME_PID.
 wine_start_game() {
   mkdir -p "$E2E_DIR/elsewhere"
-  (cd "$E2E_DIR/elsewhere" && exec wine "$1") >"$E2E_DIR/stderr.log" 2>&1 &
+  (cd "$E2E_DIR/elsewhere" && exec "$wine_player" wine "$1") >"$E2E_DIR/stderr.log" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
 }
@@ -98,6 +106,7 @@ expect_settings_untouched() {
 }
 
 E2E_DIR=$(mktemp -d)
+wine_player_owns "$E2E_DIR"
 case "$scenario" in
   window-escape)
     wine_game_dir "$E2E_DIR/game" 0 0 0 120
@@ -168,6 +177,37 @@ Button OK"
       expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
       [ -z "$(ls -A "$E2E_DIR/elsewhere")" ] || e2e_fail "files in the starting folder"
     done
+    ;;
+  held-file)
+    [ -f "$holder" ] || e2e_fail "no file holder at ${4:-}"
+    # On drive C: (window-escape plays on Z:).
+    wine_game_dir "$WINEPREFIX/drive_c/Games/Quendrix" 0 0 1 4321
+    game_dir='C:\Games\Quendrix'
+    "$wine_player" wine "$holder" "$game_dir\\Quendrix.ini" 20 >"$E2E_DIR/holder.log" 2>&1 &
+    holder_pid=$!
+    E2E_PIDS+=("$holder_pid")
+    for _ in $(seq 300); do
+      grep -q held "$E2E_DIR/holder.log" && break
+      sleep 0.1
+    done
+    grep -q held "$E2E_DIR/holder.log" || e2e_fail "the holder did not take the file: $(cat "$E2E_DIR/holder.log")"
+    wine_start_game "$game_dir\\quendrix.exe"
+    wait_options_window
+    # The defaults, as the file could not be read: Window Mode ticked and Use Audio
+    # unticked by hand (Shift+Tab goes back from Start Game to each in turn).
+    e2e_focus "$WINDOW_ID"
+    xdotool key --clearmodifiers shift+Tab
+    xdotool key --clearmodifiers space
+    xdotool key --clearmodifiers shift+Tab
+    xdotool key --clearmodifiers space
+    xdotool key --clearmodifiers Tab
+    xdotool key --clearmodifiers Tab
+    wait "$holder_pid" || e2e_fail "the holder failed: $(cat "$E2E_DIR/holder.log")"
+    play_windowed_and_escape
+    expect_settings_untouched "a run that could not read the file at its start"
+    grep -q 'could not be read' "$E2E_DIR/stderr.log" ||
+      e2e_fail "nothing said of the file on stderr: $(cat "$E2E_DIR/stderr.log")"
+    expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
     ;;
   *)
     e2e_fail "unknown scenario $scenario"

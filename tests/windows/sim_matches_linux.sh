@@ -22,6 +22,8 @@ for scn in "$@"; do
   name=$(basename "$scn" .scn)
   work="$E2E_DIR/$name"
   mkdir -p "$work/linux/docs" "$work/windows/docs"
+  # The Windows side runs as the player (wine_lib.sh), and writes its shots there.
+  wine_player_owns "$work/windows"
   { sed 's/^[[:space:]]*expect\b.*/dump/' "$scn"; echo "shot last_frame.png"; } >"$work/replay.scn"
   (cd "$work/linux" && "$linux_sim" <"$work/replay.scn" >stdout 2>stderr; echo $? >rc)
   (cd "$work/windows" && wine "$windows_sim" <"$work/replay.scn" >stdout 2>stderr; echo $? >rc)

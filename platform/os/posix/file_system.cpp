@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,9 +39,25 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The system's rule for protected links (fs.protected_symlinks), kept whether or not
+// the system keeps it: in a sticky folder that anyone may write, a link is followed only
+// when it belongs to this user, to root or to the folder's owner. Anyone may plant a link
+// there, and a save through it would replace whatever file it names that we may write.
+bool MayFollow(const std::string& link, const struct stat& st, std::string& refusal) {
+  if (st.st_uid == ::geteuid() || st.st_uid == 0) return true;
+  const std::string folder = FolderOf(link);
+  struct stat dir {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+  const bool openToAll = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  if (!openToAll || dir.st_uid == st.st_uid) return true;
+  refusal = link + " is a link that another user made in a folder anyone may write: not followed";
+  return false;
+}
+
 // Follows `path` through symbolic links to what is at the end, which need not exist.
-// False when the links loop (or run too deep) or one cannot be read.
-bool FollowLinks(std::string path, std::string& end) {
+// False when the links loop (or run too deep), one cannot be read, or one may not be
+// followed (the reason in `refusal`).
+bool FollowLinks(std::string path, std::string& end, std::string& refusal) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
@@ -51,6 +69,7 @@ bool FollowLinks(std::string path, std::string& end) {
       end = path;
       return true;
     }
+    if (!MayFollow(path, st, refusal)) return false;
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return false;
@@ -61,27 +80,59 @@ bool FollowLinks(std::string path, std::string& end) {
   return false;
 }
 
-bool ProcessRuns(std::uint32_t processId) {
-  if (processId == 0 || processId > static_cast<std::uint32_t>(INT32_MAX)) return false;
-  return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Temporaries of `name` in `folder` left by a replacement whose process has gone.
+// Whether the open `fd` is still the file under `path`: another process may have removed
+// or replaced the name since it was opened.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+}
+
+// Temporaries of `name` in `folder` that no process holds: each save holds its own
+// locked while it writes, so a lock that can be taken means a save that ended without
+// finishing. The lock, unlike a process id, is seen across PID namespaces.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
-  const auto self = static_cast<std::uint32_t>(::getpid());
   while (const dirent* e = ::readdir(dir)) {
     std::uint32_t pid = 0;
-    if (!ParseTemporaryName(e->d_name, name, pid) || pid == self || ProcessRuns(pid)) continue;
+    if (!ParseTemporaryName(e->d_name, name, pid)) continue;
     const std::string path = folder + e->d_name;
     struct stat st {};
     // Only plain files of this user: a folder or another user's file is not ours.
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-      ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      continue;
     }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path)) ::unlink(path.c_str());
+    ::close(fd);
   }
   ::closedir(dir);
+}
+
+// How long a save waits for another copy's save in the same folder, and how often it
+// looks: a save takes milliseconds, and a copy that holds the lock for longer (stopped in
+// a debugger, say) must not stop this one from ending.
+constexpr int kFolderLockTries = 200;
+constexpr long kFolderLockPauseNs = 10'000'000;
+
+// The folder's save lock, or -1 when it cannot be had; the save then goes on without.
+int LockFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int attempt = 0; attempt < kFolderLockTries; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    const timespec pause{0, kFolderLockPauseNs};
+    ::nanosleep(&pause, nullptr);
+  }
+  ::close(fd);
+  return -1;
 }
 
 }  // namespace
@@ -91,14 +142,27 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool ModifiedTime(const std::string& path, std::int64_t& nanoseconds) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool FileReader::Open(const std::string& path) {
   Close();
   // O_NONBLOCK: a FIFO under the settings name must not hang the start of the game.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // No file at all (nor a folder on the way to one): nothing is there to be refused.
+    refused_ = errno != ENOENT && errno != ENOTDIR;
+    return false;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    refused_ = true;
     return false;
   }
   handle_ = fd;
@@ -117,15 +181,17 @@ std::int64_t FileReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
 void FileReader::Close() {
   if (IsOpen()) ::close(Fd(handle_));
   handle_ = kNoHandle;
+  refused_ = false;
 }
 
 bool ReplacementFile::Begin(const std::string& directory, const std::string& name) {
   Discard();
+  refusal_.clear();
   // Past the file-size limit the system would end the program; a write that fails is
   // what the caller can deal with.
   ::signal(SIGXFSZ, SIG_IGN);
   std::string target;
-  if (!FollowLinks(directory + name, target)) return false;
+  if (!FollowLinks(directory + name, target, refusal_)) return false;
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
   mode_t permissions = kReadWriteBits;
@@ -136,6 +202,7 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
     if (::faccessat(AT_FDCWD, target.c_str(), R_OK | W_OK, AT_EACCESS) != 0) return false;
     permissions = old.st_mode & kReadWriteBits;
   }
+  folderLock_ = LockFolder(folder);
   RemoveStaleTemporaries(folder, targetName);
   std::random_device seed;
   std::mt19937 pick(seed());
@@ -144,10 +211,20 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
     tempPath_ =
         TemporaryName(folder, targetName, static_cast<std::uint32_t>(::getpid()), pick());
     fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    // Another copy's cleaner may have met the new file before it was locked: then it
+    // holds the lock or has removed the name, and this one tries a fresh name.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, tempPath_)) {
+      ::close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) {
     tempPath_.clear();
+    ReleaseFolderLock();
     return false;
   }
   // Exactly the old bits, whatever the umask took away when the file was made.
@@ -166,10 +243,13 @@ bool ReplacementFile::Commit() {
   if (!IsOpen()) return false;
   // The new content must be on the disk before it takes the old file's name, or a crash
   // just after the rename could leave an empty file.
-  bool ok = ::fsync(Fd(handle_)) == 0;
+  // The temporary stays open, and so locked, until it has the target's name: closed
+  // before, it would look like a leftover to another copy's cleaner.
+  bool ok = ::fsync(Fd(handle_)) == 0 && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0;
+  if (!ok) ::unlink(tempPath_.c_str());
   ok = (::close(Fd(handle_)) == 0) && ok;
   handle_ = kNoHandle;
-  if (ok && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0) {
+  if (ok) {
     // Make the rename itself durable; a directory that cannot be synced changes nothing.
     const int dir = ::open(directory_.empty() ? "." : directory_.c_str(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -177,19 +257,24 @@ bool ReplacementFile::Commit() {
       ::fsync(dir);
       ::close(dir);
     }
-  } else {
-    ::unlink(tempPath_.c_str());
-    ok = false;
   }
   tempPath_.clear();
   targetPath_.clear();
+  ReleaseFolderLock();
   return ok;
 }
 
 void ReplacementFile::Discard() {
+  // Removed while still locked, so no cleaner meets it in between.
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   if (IsOpen()) ::close(Fd(handle_));
   handle_ = kNoHandle;
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
   targetPath_.clear();
+  ReleaseFolderLock();
+}
+
+void ReplacementFile::ReleaseFolderLock() {
+  if (folderLock_ != kNoHandle) ::close(Fd(folderLock_));
+  folderLock_ = kNoHandle;
 }

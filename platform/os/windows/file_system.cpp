@@ -1,11 +1,14 @@
 // File operations over the Windows API. Paths arrive in UTF-8 and go to the API in UTF-16,
-// so folders named outside the ANSI code page work too.
+// so folders named outside the ANSI code page work too, and always in the API's own form
+// (WindowsPath): '\\' between folders, the long-path prefix where needed.
 #include "platform/os/file_system.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
+#include <vector>
 
 #include "text_conversion.h"
 
@@ -36,7 +39,7 @@ std::string FolderOf(const std::string& path) {
 // end, in the program's own form (no "\\?\" prefix, '/' between folders). False when a
 // link leads nowhere or cannot be followed.
 bool FollowLinks(const std::string& path, std::string& end) {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = WindowsPath(path);
   if (wide.empty()) return false;
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
@@ -63,31 +66,14 @@ bool FollowLinks(const std::string& path, std::string& end) {
   return !end.empty();
 }
 
-bool IsRegularFile(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-}
-
-bool ProcessRuns(std::uint32_t processId) {
-  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-  if (process == nullptr) {
-    // A process that exists but is not ours to open still runs.
-    return ::GetLastError() == ERROR_ACCESS_DENIED;
-  }
-  const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  ::CloseHandle(process);
-  return running;
-}
-
-// Temporaries of `name` in `folder` left by a replacement whose process has gone.
+// Temporaries of `name` in `folder` that no process holds: each save holds its own open
+// without sharing until it has the target's name, and such a file cannot be deleted. So
+// a deletion that succeeds removes a save that ended without finishing.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
   WIN32_FIND_DATAW entry;
-  const HANDLE find = ::FindFirstFileW(WideFromUtf8((folder.empty() ? "." : folder) +
-                                                    (folder.empty() ? "/*" : "*")).c_str(),
+  const HANDLE find = ::FindFirstFileW(WindowsPath(folder.empty() ? "./*" : folder + "*").c_str(),
                                        &entry);
   if (find == INVALID_HANDLE_VALUE) return;
-  const std::uint32_t self = ::GetCurrentProcessId();
   do {
     // Only plain files: a folder or a link under such a name is not ours.
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
@@ -95,32 +81,95 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
     }
     std::uint32_t pid = 0;
     const std::string entryName = Utf8FromWide(entry.cFileName);
-    if (!ParseTemporaryName(entryName, name, pid) || pid == self || ProcessRuns(pid)) continue;
-    ::DeleteFileW(WideFromUtf8(folder + entryName).c_str());
+    if (!ParseTemporaryName(entryName, name, pid)) continue;
+    ::DeleteFileW(WindowsPath(folder + entryName).c_str());
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
+}
+
+// How long a save waits for another copy's save in the same folder: a save takes
+// milliseconds, and a copy that holds the lock for longer must not stop this one ending.
+constexpr DWORD kFolderLockWaitMs = 2000;
+
+// The folder's save lock: a named mutex, the same for every copy of the game that names
+// the folder, however it writes the name (case, '/' or '\\', a relative form).
+HANDLE LockFolder(const std::string& folder) {
+  std::wstring name = FullWindowsPath(WindowsPath(folder.empty() ? "." : folder));
+  while (!name.empty() && name.back() == L'\\') name.pop_back();
+  ::CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+  // A mutex's name may not hold '\\': the folder goes in as a hash of its full name.
+  constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;  // 64-bit FNV-1a
+  constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+  std::uint64_t hash = kFnvOffset;
+  for (const wchar_t c : name) hash = (hash ^ static_cast<std::uint64_t>(c)) * kFnvPrime;
+  constexpr std::size_t kMutexNameSize = 64;
+  wchar_t mutexName[kMutexNameSize];
+  ::swprintf(mutexName, kMutexNameSize, L"Local\\Quendrix-save-%016llx",
+             static_cast<unsigned long long>(hash));
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName);
+  if (mutex == nullptr) return nullptr;
+  const DWORD waited = ::WaitForSingleObject(mutex, kFolderLockWaitMs);
+  // An abandoned lock (its copy was killed) is ours now, as a free one.
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return mutex;
+  ::CloseHandle(mutex);
+  return nullptr;
+}
+
+// Renames the open `file` over `target` while it stays open, so that no cleaner meets it
+// closed and unnamed in between. False with the error set when the system cannot.
+bool RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
+  std::vector<std::byte> buffer(bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), info->FileName);
+  info->FileName[target.size()] = L'\0';
+  return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
 }
 
 }  // namespace
 
 bool PathExists(const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = WindowsPath(path);
   // The attributes of a link itself: one that leads nowhere still exists.
   return !wide.empty() && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool ModifiedTime(const std::string& path, std::int64_t& nanoseconds) {
+  const std::wstring wide = WindowsPath(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (wide.empty() || !::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+    return false;
+  }
+  constexpr std::int64_t kNsPerTick = 100;  // FILETIME counts tenths of microseconds
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime;
+  nanoseconds = static_cast<std::int64_t>(ticks) * kNsPerTick;
+  return true;
+}
+
 bool FileReader::Open(const std::string& path) {
   Close();
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = WindowsPath(path);
   if (wide.empty()) return false;
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    // Anything but "no such file": something is there (held without sharing by another
+    // program, closed to this user, a folder).
+    const DWORD error = ::GetLastError();
+    refused_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return false;
+  }
   // A device or a pipe under the name would block or never end.
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
+    refused_ = true;
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -143,25 +192,29 @@ std::int64_t FileReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
 void FileReader::Close() {
   if (IsOpen()) ::CloseHandle(Handle(handle_));
   handle_ = kNoHandle;
+  refused_ = false;
 }
 
 bool ReplacementFile::Begin(const std::string& directory, const std::string& name) {
   Discard();
+  refusal_.clear();
   std::string target;
   if (!FollowLinks(directory + name, target)) return false;
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
-  const std::wstring wideTarget = WideFromUtf8(target);
+  const std::wstring wideTarget = WindowsPath(target);
   const DWORD attributes = ::GetFileAttributesW(wideTarget.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
     // A file this process may not both read and write (read-only, say) is kept as it is.
-    const HANDLE probe = ::CreateFileW(wideTarget.c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE probe = ::CreateFileW(wideTarget.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(probe);
   }
+  folderLock_ = reinterpret_cast<std::intptr_t>(LockFolder(folder));
+  if (folderLock_ == 0) folderLock_ = kNoHandle;
   RemoveStaleTemporaries(folder, targetName);
   std::random_device seed;
   std::mt19937 pick(seed());
@@ -169,10 +222,12 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
   for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE;
        ++attempt) {
     tempPath_ = TemporaryName(folder, targetName, ::GetCurrentProcessId(), pick());
-    const std::wstring wide = WideFromUtf8(tempPath_);
+    const std::wstring wide = WindowsPath(tempPath_);
     if (wide.empty()) break;
     // CREATE_NEW: fails when the name is taken, so another writer's file is never reused.
-    file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // No sharing: while this handle is open, no other copy's cleaner can delete the file.
+    // DELETE: the handle itself renames the file at the end.
+    file = ::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
@@ -181,6 +236,7 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
   }
   if (file == INVALID_HANDLE_VALUE) {
     tempPath_.clear();
+    ReleaseFolderLock();
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -198,32 +254,48 @@ bool ReplacementFile::Commit() {
   // The new content must be on the disk before it takes the old file's name, or a crash
   // just after the rename could leave an empty file.
   bool ok = ::FlushFileBuffers(Handle(handle_)) != 0;
+  const std::wstring temp = WindowsPath(tempPath_);
+  const std::wstring target = WindowsPath(targetPath_);
+  bool renamed = false;
+  if (ok) {
+    // Renamed through its own handle, still unshared: ReplaceFileW would need it closed
+    // first, and under Wine it left a backup file of its own behind whenever another copy
+    // held the target for a moment. A target held open by another program without delete
+    // sharing fails the rename, and the old file stays.
+    renamed = RenameOpenFile(Handle(handle_), target);
+    if (!renamed) {
+      const DWORD error = ::GetLastError();
+      ok = error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_FUNCTION;
+    }
+  }
   ok = (::CloseHandle(Handle(handle_)) != 0) && ok;
   handle_ = kNoHandle;
-  const std::wstring temp = WideFromUtf8(tempPath_);
-  const std::wstring target = WideFromUtf8(targetPath_);
-  if (ok) {
-    if (IsRegularFile(target)) {
-      // Replacing keeps the old file's security settings and attributes, as the new file
-      // keeps the old one's permissions on other systems. With no backup asked for, a
-      // failure leaves the old file under its name, whole.
-      ok = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-    } else {
-      ok = ::MoveFileExW(temp.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    }
+  // Only a system that cannot rename an open file comes here: renamed once closed.
+  if (ok && !renamed) {
+    ok = ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
   if (!ok) ::DeleteFileW(temp.c_str());
   tempPath_.clear();
   targetPath_.clear();
+  ReleaseFolderLock();
   return ok;
 }
 
 void ReplacementFile::Discard() {
   if (IsOpen()) ::CloseHandle(Handle(handle_));
   handle_ = kNoHandle;
-  if (!tempPath_.empty()) ::DeleteFileW(WideFromUtf8(tempPath_).c_str());
+  if (!tempPath_.empty()) ::DeleteFileW(WindowsPath(tempPath_).c_str());
   tempPath_.clear();
   targetPath_.clear();
+  ReleaseFolderLock();
+}
+
+void ReplacementFile::ReleaseFolderLock() {
+  if (folderLock_ != kNoHandle) {
+    ::ReleaseMutex(Handle(folderLock_));
+    ::CloseHandle(Handle(folderLock_));
+  }
+  folderLock_ = kNoHandle;
 }

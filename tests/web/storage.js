@@ -1,0 +1,164 @@
+// The page's storage as players meet it: another tab deleting the game's database, a
+// browser without IndexedDB or with one that never answers, the site's data cleared in
+// the middle of a run, and two tabs of the game ending in either order.
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+
+const { serve, launch, waitFor, sleep } = require("./harness");
+const game = require("./game_page");
+
+const kUnkeptLine = "The best score cannot be kept in this browser.";
+
+const env = (name) => {
+  const v = process.env[name];
+  if (!v) throw new Error(`${name} is not set (scripts/web.sh sets it)`);
+  return v;
+};
+
+// The page's line about keeping the best score, when it is shown; null when hidden.
+async function unkeptLine(page) {
+  return page.evaluate(() => {
+    const p = document.getElementById("unkept");
+    return p && !p.hidden ? p.textContent : null;
+  });
+}
+
+// Starts play in a window and ends it at once with Escape: no best score of its own.
+async function playAndEndAtOnce(page) {
+  await page.bringToFront();
+  await game.clickControl(page, "Window Mode");
+  await game.clickControl(page, "Start Game");
+  await game.waitForScreen(page, 640, 480);
+  await game.tap(page, "Escape");
+  await waitFor("the end of the game", () => game.ended(page), 10000);
+}
+
+// Storage taken away before the page loads: play goes on, the page says in one line that
+// the best score cannot be kept, and a whole run ends without an error.
+const kNoStorage = [
+  ["no IndexedDB at all", () => {
+    for (const name of ["indexedDB", "mozIndexedDB", "webkitIndexedDB", "msIndexedDB"]) {
+      Object.defineProperty(window, name, { value: undefined, configurable: true });
+    }
+  }],
+  ["an IndexedDB whose open never answers", () => {
+    IDBFactory.prototype.open = function () { return {}; };
+  }],
+];
+
+test("without storage the game is played, and the page says the score is not kept", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  t.after(() => server.close());
+  for (const [what, takeAway] of kNoStorage) {
+    await t.test(what, async () => {
+      const b = await launch();
+      try {
+        const page = await game.open(b.browser, server.url, takeAway);
+        await game.waitForOptionsWindow(page);
+        assert.equal(await unkeptLine(page), kUnkeptLine);
+        await playAndEndAtOnce(page);
+        assert.deepEqual(page.qxErrors, [], "no error on the console");
+      } finally {
+        await b.close();
+      }
+    });
+  }
+  await t.test("with storage the line stays hidden", async () => {
+    const b = await launch();
+    try {
+      const page = await game.open(b.browser, server.url);
+      await game.waitForOptionsWindow(page);
+      assert.equal(await unkeptLine(page), null);
+    } finally {
+      await b.close();
+    }
+  });
+});
+
+// Another tab (or the browser's tools) deletes the game's database while a game tab has
+// it open: the deletion goes through, a new tab of the game starts, and the first tab's
+// save at its end opens the database again.
+test("a database deleted from another tab: new tabs start and the save still lands", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  const b = await launch();
+  t.after(async () => { await b.close(); await server.close(); });
+  const first = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(first);
+  const other = await b.browser.newPage();
+  await other.goto(server.url + "favicon.png");
+  const deleted = await other.evaluate(() => new Promise((resolve) => {
+    const rq = indexedDB.deleteDatabase("/quendrix");
+    rq.onsuccess = () => resolve("deleted");
+    rq.onerror = () => resolve("failed");
+    setTimeout(() => resolve("still blocked"), 5000);
+  }));
+  assert.equal(deleted, "deleted");
+  const second = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(second);
+  await second.close();
+  await playAndEndAtOnce(first);
+  const s = game.parseSettings(await waitFor("the settings file", () => game.readSettings(first), 10000, 200));
+  assert.deepEqual([s.useKeys, s.useAudio, s.useWin, s.hiScore], [0, 1, 1, 0]);
+});
+
+// The player clears the site's data in the middle of a run (the browser closes the
+// database under the page): the save at the end opens it again and lands.
+test("the site's data cleared during play: the best score is still saved", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  const b = await launch();
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(page);
+  await game.playWindowedAndScore(page);
+  await page.keyboard.up("Space");
+  const cdp = await page.target().createCDPSession();
+  await cdp.send("Storage.clearDataForOrigin", {
+    origin: new URL(server.url).origin, storageTypes: "indexeddb",
+  });
+  await sleep(500);
+  await game.tap(page, "Escape");
+  await waitFor("the end of the game", () => game.ended(page), 10000);
+  const s = game.parseSettings(await waitFor("the settings file", () => game.readSettings(page), 10000, 200)
+    .catch(() => null));
+  assert.ok(s, "the settings file was saved after the data was cleared");
+  assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);
+});
+
+// Two tabs of the game at once. The one with the better best score ends first, the other
+// (which read no best score at its start) last: the better one survives; and the other
+// order keeps it too.
+test("two tabs ending in either order keep the better best score", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  for (const betterEndsFirst of [true, false]) {
+    await t.test(betterEndsFirst ? "the better tab ends first" : "the better tab ends last", async () => {
+      const b = await launch();
+      try {
+        const plain = await game.open(b.browser, server.url);
+        await game.waitForOptionsWindow(plain);
+        const better = await game.open(b.browser, server.url);
+        await game.waitForOptionsWindow(better);
+        await better.bringToFront();
+        const end = async (page) => {
+          await page.bringToFront();
+          await game.tap(page, "Escape");
+          await waitFor("the end of the game", () => game.ended(page), 10000);
+        };
+        await game.playWindowedAndScore(better);
+        await better.keyboard.up("Space");
+        if (betterEndsFirst) await end(better);
+        await playAndEndAtOnce(plain);
+        if (!betterEndsFirst) await end(better);
+        const best = game.parseSettings(await game.readSettings(better)).hiScore;
+        assert.ok(best >= 10, `the better tab's best score: ${best}`);
+        await sleep(500);
+        const s = game.parseSettings(await game.readSettings(plain));
+        assert.equal(s.hiScore, best, "the better best score survived");
+      } finally {
+        await b.close();
+      }
+    });
+  }
+  server.close();
+});

@@ -56,8 +56,12 @@ step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"
 
 step "Windows tests under Wine"
 # The tests run as the player, and some leave their pictures at the top of the build
-# folder: the player may write there (only there).
-if [ "$(id -u)" = 0 ]; then chown 65534:65534 build-windows; fi
+# folder: the player may write there (only there), and over the pictures an earlier run
+# as root may have left.
+if [ "$(id -u)" = 0 ]; then
+  chown 65534:65534 build-windows
+  find build-windows -maxdepth 1 -name '*.png' -exec chown 65534:65534 {} +
+fi
 # Now and then Wine fails to start a program at all (exit in a hundredth of a second, no
 # output); a test that fails is run once more so that such a start does not fail the run,
 # while a test that fails twice still does.

@@ -80,7 +80,9 @@ cp "$game" "$E2E_GAME_DIR/quendrix.exe"
 # Window Mode and no sound, so that Start Game opens the game window.
 printf '[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = 0\r\n' \
   >"$E2E_GAME_DIR/Quendrix.ini"
-(cd "$E2E_GAME_DIR" && exec wine "Z:${E2E_GAME_DIR//\//\\}\\quendrix.exe") \
+# The game's folder is the player's own, as where a player unpacks it.
+wine_player_owns "$E2E_DIR"
+(cd "$E2E_GAME_DIR" && exec "$wine_player" wine "Z:${E2E_GAME_DIR//\//\\}\\quendrix.exe") \
   >"$E2E_DIR/stderr.log" 2>&1 &
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")

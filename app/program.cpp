@@ -23,7 +23,9 @@ struct MixerUnhook {
 };
 }  // namespace
 
-int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings) {
+int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings,
+               RunOutcome* outcome) {
+  if (outcome != nullptr) *outcome = RunOutcome{};
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
@@ -35,5 +37,6 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
   WriteSettingsAtEnd(g, settings.write);
+  if (outcome != nullptr) *outcome = RunOutcome{true, g.score, g.hiScore};
   return 0;
 }

@@ -6,6 +6,16 @@
 class Devices;
 class TextPainter;
 
+// What a run leaves for a page to show once it is over.
+struct RunOutcome {
+  bool played = false;  // the frame loop ran
+  int score = 0;        // the last game's score
+  int hiScore = 0;      // the best score, as written to the settings file
+  bool operator==(const RunOutcome&) const = default;
+};
+
 // The whole run from start to exit: settings, options window, device start-up, assets,
-// first wave, frame loop, settings written. Returns the exit code.
-int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings);
+// first wave, frame loop, settings written. Returns the exit code; fills `outcome` when
+// given.
+int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings,
+               RunOutcome* outcome = nullptr);

@@ -110,4 +110,34 @@ TEST(Program, AStartUpFailureEndsBeforeAnyFrameAndLeavesTheSettingsFileAlone) {
   std::filesystem::remove_all(dir);
 }
 
+// What the page shows at the end: the last score and the best score, once play ran.
+TEST(Program, TheOutcomeIsTheLastScoreAndTheBestScoreOnceThereWasPlay) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qx_outcome_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  struct Case {
+    const char* what;
+    const char* failing;  // a start-up step that fails, or none
+    RunOutcome outcome;
+  };
+  const Case kCases[] = {
+      {"play ended by a close request", nullptr, {true, 0, 77}},
+      {"a start-up failure", "StartJoystickInput", {}},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "Quendrix.ini", std::ios::binary) << "[Settings]\r\nuseKeys = 1\r\nuseAudio = 0\r\nhiScore = 77\r\n"; }
+    HeadlessDevices devices;
+    devices.SetPaced(false);
+    devices.QueueOsEvent({OsEvent::Type::KeyDown, keys::kSpace});
+    devices.QueueOsEvent({OsEvent::Type::KeyUp, keys::kSpace});
+    if (c.failing != nullptr) devices.failing = {c.failing};
+    devices.closeRequested = true;
+    NullTextPainter text;
+    RunOutcome got{true, -1, -1};  // whatever the caller's variable held before
+    EXPECT_EQ(RunProgram(devices, text, dir.string() + "/", &got), 0) << c.what;
+    EXPECT_EQ(got, c.outcome) << c.what;
+    std::filesystem::remove_all(dir);
+  }
+}
+
 }  // namespace

@@ -6,8 +6,9 @@
 #   scripts/web.sh build      build only
 #   scripts/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1 for a player
 #   scripts/web.sh measure [SECONDS]   build, then print figures of play in headless
-#                             Chromium (download, load time, frames a second, CPU) and
-#                             save a picture of the page as docs/browser.png
+#                             Chromium (download, load time, frames a second, rows sent,
+#                             CPU) and save pictures of the page as docs/browser.png and
+#                             of a phone's as docs/phone.png
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-test}
@@ -60,7 +61,7 @@ if [ ! -f "$lock_stamp" ] || ! cmp -s tests/web/package-lock.json "$lock_stamp";
 fi
 
 if [ "$what" = measure ]; then
-  exec node tests/web/measure.js build-web "${2:-30}" docs/browser.png
+  exec node tests/web/measure.js build-web "${2:-30}" docs/browser.png docs/phone.png
 fi
 
 # The desktop pieces the tests compare with, in the desktop build's own folder.

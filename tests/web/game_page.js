@@ -53,8 +53,10 @@ function shownCanvas() {
 // The picture in view at its own size, as RGBA bytes, through a PNG of the canvas (much
 // quicker than an array of numbers).
 async function canvas(page) {
-  // Two animation frames: whatever the program drew is on the canvas by then.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Two animation frames: whatever the program drew is on the canvas by then. A hidden
+  // page has none, and draws nothing either.
+  await page.evaluate(() => document.hidden ||
+    new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const { url, prescale } = await page.evaluate(`(() => {
     const s = (${shownCanvas})();
     return { url: s.canvas.toDataURL("image/png"), prescale: s.prescale };
@@ -257,15 +259,21 @@ async function holdButtons(page, names) {
   touch.down = [...names];
 }
 
-// The restart prompt of a game over, at the bottom of the picture, as lit pixels.
+// The restart prompt of a game over, along the bottom of the picture: text across the
+// whole of its width, where a bomb lights one spot.
 function restartPromptShown(img) {
-  let lit = 0;
-  for (let y = 450; y < 466; ++y)
-    for (let x = 220; x < 420; ++x) {
-      const j = (y * img.width + x) * 4;
-      if (img.rgba[j] + img.rgba[j + 1] + img.rgba[j + 2] > 200) ++lit;
-    }
-  return lit > 50;
+  const kGroups = 10, kGroupWidth = 20;
+  let groups = 0;
+  for (let g = 0; g < kGroups; ++g) {
+    let lit = 0;
+    for (let y = 450; y < 466; ++y)
+      for (let x = 220 + g * kGroupWidth; x < 220 + (g + 1) * kGroupWidth; ++x) {
+        const j = (y * img.width + x) * 4;
+        if (img.rgba[j] + img.rgba[j + 1] + img.rgba[j + 2] > 200) ++lit;
+      }
+    if (lit >= 3) ++groups;
+  }
+  return groups >= kGroups - 2;
 }
 
 async function ended(page) {

@@ -103,6 +103,7 @@ test("a phone plays by touch alone", async (t) => {
   t.after(async () => { await b.close(); await server.close(); });
   const page = await game.open(b.browser, server.url, null, (p) => p.setViewport(kPhone));
   await game.waitForOptionsWindow(page);
+  let startX = null;  // where a new game's cannon is seen
 
   await t.test("the options window takes taps", async () => {
     const before = await game.canvas(page);
@@ -110,6 +111,7 @@ test("a phone plays by touch alone", async (t) => {
     assert.ok(game.differingPixels(await game.canvas(page), before).count > 0, "Window Mode checked");
     await game.tapControl(page, "Start Game");
     await game.waitForScreen(page, 640, 480);
+    startX = await waitFor("the cannon drawn", async () => game.cannonX(await game.canvas(page)), 5000);
   });
 
   await t.test("Left, Right, Fire and New Game: buttons of the page, thumb-sized, off the picture", async () => {
@@ -165,8 +167,15 @@ test("a phone plays by touch alone", async (t) => {
   });
 
   await t.test("New Game restarts after a game over", async () => {
-    // Standing still under the bombs: the game ends in a while.
-    await waitFor("a game over", async () => game.restartPromptShown(await game.canvas(page)), 90000, 250);
+    // Away from where a new game puts the cannon, then standing still under the bombs:
+    // the game ends in a while.
+    const { after: away } = await moveBy(["Right"]);
+    assert.ok(away !== null && away !== startX, `the cannon moved away: ${away}`);
+    const over = await waitFor("a game over", async () => {
+      const img = await game.canvas(page);
+      return game.restartPromptShown(img) ? img : null;
+    }, 90000, 250);
+    assert.equal(game.cannonX(over), null, "no cannon in a game over");
     await game.holdButtons(page, ["New Game"]);
     await sleep(100);
     await game.holdButtons(page, []);
@@ -174,7 +183,7 @@ test("a phone plays by touch alone", async (t) => {
       const now = await game.canvas(page);
       return game.restartPromptShown(now) ? null : now;
     }, 5000);
-    assert.equal(game.cannonX(img), 300, "the cannon back at its start");
+    assert.equal(game.cannonX(img), startX, "the cannon back at its start");
   });
 
   await t.test("the console shows no error", () => assert.deepEqual(page.qxErrors, []));
@@ -278,7 +287,7 @@ test("a web app: installable, and played offline after one visit", async (t) => 
     assert.equal(touchIcon, 200);
     await waitFor("the service worker running", () => page.evaluate(async () => {
       const r = await navigator.serviceWorker.getRegistration();
-      return !!(r && r.active && navigator.serviceWorker.controller !== undefined);
+      return !!(r && r.active && navigator.serviceWorker.controller);
     }), 20000);
     const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, []);

@@ -189,6 +189,47 @@ test("a phone plays by touch alone", async (t) => {
   await t.test("the console shows no error", () => assert.deepEqual(page.qxErrors, []));
 });
 
+// The controls' bands, beside the picture or below it (CSS pixels): two buttons of 64 and
+// three gaps of 12 across, one button and two gaps down.
+const kSideBand = 2 * 64 + 3 * 12;
+const kBelowBand = 64 + 2 * 12;
+
+test("a phone held sideways plays full screen, the controls beside the picture", async (t) => {
+  const server = await serve(site());
+  const b = await launch(["--force-device-scale-factor=3"]);
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url, null, (p) => p.setViewport(
+    { width: 844, height: 390, deviceScaleFactor: 0, isMobile: true, hasTouch: true }));
+  await game.waitForOptionsWindow(page);
+  // The defaults of a first visit: full screen.
+  await game.tapControl(page, "Start Game");
+  await game.waitForScreen(page, 640, 480);
+  await waitFor("full screen", () => page.evaluate(() => document.fullscreenElement?.id === "stage"), 5000);
+  await laidOut(page);
+  const at = await placement(page);
+  assert.deepEqual([at.stage.width, at.stage.height], [at.view.width, at.view.height], "the stage is the screen");
+  // Whichever of the two places leaves the picture the larger.
+  const side = kSideBand * at.dpr, below = kBelowBand * at.dpr;
+  const beside = expectedLayout(640, 480, at.view.width - 2 * side, at.view.height);
+  const under = expectedLayout(640, 480, at.view.width, at.view.height - below);
+  assert.ok(beside.width > under.width, "sideways, the controls go beside");
+  assert.deepEqual([at.picture.x, at.picture.y, at.picture.width, at.picture.height].map(Math.round),
+    [side + beside.x, beside.y, beside.width, beside.height]);
+  assert.equal(at.pad.length, 4);
+  for (const button of at.pad) assert.ok(!overlaps(button, at.picture), "no control over the picture");
+  const shot = await screenshot(page);
+  assert.ok(litIn(shot, at.picture, 10, 200, ...kScoreRows) > 20, "the score line in sight");
+  const { before, after } = await (async () => {
+    const x0 = game.cannonX(await game.canvas(page));
+    await game.holdButtons(page, ["Left"]);
+    await sleep(800);
+    await game.holdButtons(page, []);
+    return { before: x0, after: game.cannonX(await game.canvas(page)) };
+  })();
+  assert.ok(before !== null && after !== null && after < before - 10, `Left moved the cannon: ${before} to ${after}`);
+  assert.deepEqual(page.qxErrors, []);
+});
+
 // The formation's place: the first lit column and row of the field between the score
 // line and the cannon's line.
 function formationPlace(img) {
@@ -312,4 +353,51 @@ test("a web app: installable, and played offline after one visit", async (t) => 
     assert.deepEqual(server.requests.slice(asked), [], "nothing reached the host");
     await page.setOfflineMode(false);
   });
+});
+
+// A new build on the host: its worker installs beside the first one's, fetches its files
+// afresh under its own build's name, and drops the earlier cache; the next visit, online
+// or off, is the new build.
+test("a new build replaces the one cached", async (t) => {
+  const fs = require("node:fs");
+  const os = require("node:os");
+  const path = require("node:path");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "qx-site-"));
+  fs.cpSync(site(), folder, { recursive: true });
+  const server = await serve(folder);
+  const b = await launch();
+  t.after(async () => {
+    await b.close();
+    await server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
+  const page = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(page);
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const first = await waitFor("the first build cached", async () => {
+    const names = await cacheNames();
+    const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+    return controlled && names.length === 1 ? names[0] : null;
+  }, 20000);
+  assert.match(first, /^quendrix-[0-9a-f]{16}$/, "named after the build");
+
+  // The next build: another page and another build id in its worker.
+  const worker = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
+  const next = "quendrix-0123456789abcdef";
+  assert.ok(worker.includes(first.slice("quendrix-".length)), "the worker names its build");
+  fs.writeFileSync(path.join(folder, "sw.js"), worker.replace(first.slice("quendrix-".length), next.slice("quendrix-".length)));
+  const html = fs.readFileSync(path.join(folder, "index.html"), "utf8");
+  fs.writeFileSync(path.join(folder, "index.html"), html.replace("<title>Quendrix</title>",
+    '<title>Quendrix</title><meta name="qx-build" content="next">'));
+
+  await page.reload({ waitUntil: "load" });
+  await waitFor("the new build's cache alone", async () => {
+    const names = await cacheNames();
+    return names.length === 1 && names[0] === next;
+  }, 20000);
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  assert.equal(await page.evaluate(() => document.querySelector('meta[name="qx-build"]')?.content), "next");
+  await game.waitForOptionsWindow(page);
+  await page.setOfflineMode(false);
 });

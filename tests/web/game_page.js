@@ -95,6 +95,24 @@ function differingPixels(a, b, tolerance = 0) {
   return { count, first };
 }
 
+// The play canvas and the program's whole picture that it was sent bands of, taken in
+// one turn of the page (the program cannot draw in between); the canvas at the picture's
+// own size.
+async function canvasAndPicture(page) {
+  const { url, prescale, picture } = await page.evaluate(() => {
+    const screen = window.Module.qxScreen;
+    const play = document.getElementById("screen");
+    let text = "";
+    const bytes = screen.image.data;
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { url: play.toDataURL("image/png"), prescale: screen.prescale, picture: btoa(text) };
+  });
+  const img = readPng(Buffer.from(url.split(",")[1], "base64"));
+  const shown = prescale === 1 ? img : everyBlock(img, prescale);
+  return { shown, picture: { width: 640, height: 480, rgba: Buffer.from(picture, "base64") } };
+}
+
 // The size of the picture in view, in its own pixels.
 async function canvasSize(page) {
   return page.evaluate(`(() => {
@@ -321,6 +339,6 @@ function parseSettings(text) {
 }
 
 module.exports = {
-  open, frames, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
+  open, frames, canvas, canvasAndPicture, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
   clickControl, tapControl, holdButtons, padButton, kPadButtons, restartPromptShown, highScoreText, cannonX, moveCannonLeft, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
 };

@@ -86,6 +86,11 @@ async function checkPicture(page, dpr) {
   const picture = { x: Math.round(got.x), y: Math.round(got.y), width: want.width, height: want.height };
   assert.ok(litIn(shot, picture, 10, 200, ...kScoreRows) > 20, "the best score is in sight");
   assert.ok(litIn(shot, picture, 520, 630, ...kScoreRows) > 20, "the score is in sight");
+  // The canvas got only the rows that changed, frame after frame, and again all of them
+  // when it was laid anew: it shows the program's whole picture all the same.
+  const { shown, picture: whole } = await game.canvasAndPicture(page);
+  const diff = game.differingPixels(shown, whole);
+  assert.equal(diff.count, 0, `the canvas differs from the picture, first at ${diff.first}`);
   if (!want.smooth) {
     const uneven = unevenBlock(shot, picture.x, picture.y, want.scale, 640, 480);
     assert.equal(uneven, null, `every game pixel a ${want.scale}x${want.scale} block`);

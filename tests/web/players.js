@@ -131,26 +131,7 @@ test("a phone plays by touch alone", async (t) => {
     assert.ok(at.picture.width >= at.view.width - 1, "the picture as wide as the phone");
   });
 
-  // The cannon's left edge after a move by touch; a bomb may end the game first, when
-  // New Game starts another and the move is tried again.
-  async function moveBy(fingers) {
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      const before = game.cannonX(await game.canvas(page));
-      if (before === null) {
-        await game.holdButtons(page, ["New Game"]);
-        await sleep(100);
-        await game.holdButtons(page, []);
-        await sleep(300);
-        continue;
-      }
-      await game.holdButtons(page, fingers);
-      await sleep(1000);
-      await game.holdButtons(page, []);
-      const after = game.cannonX(await game.canvas(page));
-      if (after !== null) return { before, after };
-    }
-    return { before: null, after: null };
-  }
+  const moveBy = (fingers) => moveWith(page, (names) => game.holdButtons(page, names), fingers);
 
   await t.test("a held Left moves the cannon", async () => {
     const { before, after } = await moveBy(["Left"]);
@@ -192,6 +173,62 @@ test("a phone plays by touch alone", async (t) => {
   });
 
   await t.test("the console shows no error", () => assert.deepEqual(page.qxErrors, []));
+});
+
+// The cannon's left edge before and after the page's controls `names` are held for a
+// second by `hold` (which lifts all with []); a bomb may end the game first, when New
+// Game starts another and the move is tried again.
+async function moveWith(page, hold, names) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const before = game.cannonX(await game.canvas(page));
+    if (before === null) {
+      await hold(["New Game"]);
+      await sleep(100);
+      await hold([]);
+      await sleep(300);
+      continue;
+    }
+    await hold(names);
+    await sleep(1000);
+    await hold([]);
+    const after = game.cannonX(await game.canvas(page));
+    if (after !== null) return { before, after };
+  }
+  return { before: null, after: null };
+}
+
+// The page's controls held with the mouse: one at a time.
+async function mouseHold(page, names) {
+  if (names.length === 0) {
+    await page.mouse.up();
+    return;
+  }
+  const box = await (await game.padButton(page, names[0])).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+}
+
+// Without a touch screen the controls are the player's choice, kept between visits, and
+// work with a mouse as with a finger.
+test("the touch controls on a desktop, when the player asks", async (t) => {
+  const server = await serve(site());
+  const b = await launch();
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(page);
+  const toggle = await page.$("#pad-toggle");
+  assert.equal(await toggle.evaluate((e) => e.getAttribute("aria-pressed")), "false", "off without touch");
+  await toggle.click();
+  assert.equal(await toggle.evaluate((e) => e.getAttribute("aria-pressed")), "true");
+  await page.reload({ waitUntil: "load" });
+  await playWindowed(page);
+  await laidOut(page);
+  const at = await placement(page);
+  assert.ok(at.pad, "the choice is kept: the controls are shown in play");
+  for (const button of at.pad) assert.ok(!overlaps(button, at.picture), "no control over the picture");
+  const { before, after } = await moveWith(page, (names) => mouseHold(page, names), ["Left"]);
+  assert.ok(after !== null && after < before - 10, `Left held with the mouse: from ${before} to ${after}`);
+  assert.deepEqual(page.qxErrors, []);
 });
 
 // The controls' bands, beside the picture or below it (CSS pixels): two buttons of 64 and

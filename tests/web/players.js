@@ -392,7 +392,10 @@ test("a web app: installable, and played offline after one visit", async (t) => 
     await playWindowed(page);
     const { before, after } = await game.moveCannonLeft(page);
     assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
-    assert.deepEqual(server.requests.slice(asked), [], "nothing reached the host");
+    // The browser's own check for a newer worker is not under the page's emulation of
+    // being offline (off the network it fails, and the cached build plays on).
+    assert.deepEqual(server.requests.slice(asked).filter((r) => r !== "/sw.js"), [],
+      "nothing of the page's reached the host");
     await page.setOfflineMode(false);
   });
 });

@@ -25,7 +25,8 @@ struct MixerUnhook {
 }  // namespace
 
 int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& settings,
-               std::uint32_t (*tick)()) {
+               RunOutcome* outcome, std::uint32_t (*tick)()) {
+  if (outcome != nullptr) *outcome = RunOutcome{};
   GameState g;
   Services s(devices, text);
   MixerUnhook unhook{devices};
@@ -46,5 +47,6 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
   save();
+  if (outcome != nullptr) *outcome = RunOutcome{true, g.score, g.hiScore};
   return 0;
 }

@@ -10,15 +10,16 @@
 
 int main() {
   int code = 0;
+  RunOutcome outcome;
   {
     auto devices = MakeWebDevices(MakeSdlDevices());
     auto text = MakeGameTextPainter();
     // A page has no folder of its own to write beside the executable: the persistent
     // folder takes the per-user folder's place.
     code = RunProgram(*devices, *text,
-                      ChooseSettingsLocation(ExecutableDirectory(), PersistentFolder));
+                      ChooseSettingsLocation(ExecutableDirectory(), PersistentFolder), &outcome);
   }
   // The devices are gone (sound stopped, canvas released) before the page says so.
-  PageShowRunEnded();
+  PageShowRunEnded(outcome.played, outcome.score, outcome.hiScore);
   return code;
 }

@@ -22,3 +22,39 @@ function(qx_catches_exceptions target)
     target_compile_options(${target} PRIVATE -fexceptions)
   endif()
 endfunction()
+
+# qx_web_site(<program> <folder>): the page around the program, in the program's folder:
+# index.html (so that the folder's root plays), the web app manifest, the icons from our
+# icon tool (the page's, the installed app's, a maskable one and the touch icon), and the
+# service worker that keeps the page playable offline. The worker names its cache after a
+# build id, a hash of the page, the script and the wasm, so that a new build replaces what
+# an earlier one cached.
+function(qx_web_site program site)
+  set(web ${CMAKE_SOURCE_DIR}/platform/web)
+  set(outputs ${site}/index.html ${site}/manifest.webmanifest)
+  set(commands
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${site}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/manifest.webmanifest ${site}/manifest.webmanifest)
+  # Each icon as NAME=ARGUMENTS of the icon tool before the output file.
+  foreach(icon favicon.png=32 favicon-64.png=64 icon-192.png=192 icon-512.png=512
+               icon-maskable-512.png=tile,512,50 apple-touch-icon.png=tile,180,90)
+    string(REPLACE "=" ";" icon ${icon})
+    list(GET icon 0 name)
+    list(GET icon 1 args)
+    string(REPLACE "," ";" args ${args})
+    list(APPEND outputs ${site}/${name})
+    list(APPEND commands COMMAND qx_iconpng ${args} ${site}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs} ${commands}
+    DEPENDS ${web}/index.html ${web}/manifest.webmanifest qx_iconpng
+    COMMENT "The page, its manifest and its icons" VERBATIM)
+  add_custom_target(${program}_page ALL DEPENDS ${outputs})
+  add_dependencies(${program} ${program}_page)
+
+  add_custom_command(OUTPUT ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${web}/service_worker.js
+      -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    DEPENDS ${program} ${outputs} ${web}/service_worker.js ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    COMMENT "The page's service worker" VERBATIM)
+  add_custom_target(${program}_offline ALL DEPENDS ${site}/sw.js)
+endfunction()

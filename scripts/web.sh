@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The browser build: installs what it needs, builds the page into build-web/ (quendrix.html,
-# quendrix.js, quendrix.wasm and the icons) and runs the browser tests.
+# The browser build: installs what it needs, builds the page into build-web/ (index.html,
+# quendrix.js, quendrix.wasm, the web app's manifest, icons and service worker) and runs
+# the browser tests.
 #   scripts/web.sh            build and test
 #   scripts/web.sh build      build only
 #   scripts/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1 for a player
 #   scripts/web.sh measure [SECONDS]   build, then print figures of play in headless
-#                             Chromium (download, load time, frames a second, CPU) and
-#                             save a picture of the page as docs/browser.png
+#                             Chromium (download, load time, frames a second, rows sent,
+#                             CPU) and save pictures of the page as docs/browser.png and
+#                             of a phone's as docs/phone.png
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-test}
@@ -41,11 +43,11 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
-cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix-sim
+cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix_offline quendrix-sim
 
 if [ "$what" = serve ]; then
   port=${2:-8000}
-  echo "Quendrix: http://127.0.0.1:$port/quendrix.html (Ctrl+C stops the server)"
+  echo "Quendrix: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
   exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
 fi
 [ "$what" = build ] && exit 0
@@ -59,7 +61,7 @@ if [ ! -f "$lock_stamp" ] || ! cmp -s tests/web/package-lock.json "$lock_stamp";
 fi
 
 if [ "$what" = measure ]; then
-  exec node tests/web/measure.js build-web "${2:-30}" docs/browser.png
+  exec node tests/web/measure.js build-web "${2:-30}" docs/browser.png docs/phone.png
 fi
 
 # The desktop pieces the tests compare with, in the desktop build's own folder.

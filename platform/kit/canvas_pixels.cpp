@@ -7,6 +7,7 @@
 
 namespace {
 constexpr std::uint8_t kOpaque = 255;
+constexpr std::size_t kRgbaRowBytes = static_cast<std::size_t>(BackBuffer::kWidth) * 4;
 
 // 0x00RRGGBB as the canvas's bytes R, G, B, A.
 inline void Put(std::uint8_t* out, std::uint32_t rgb) {
@@ -15,28 +16,64 @@ inline void Put(std::uint8_t* out, std::uint32_t rgb) {
   out[2] = static_cast<std::uint8_t>(rgb);
   out[3] = kOpaque;
 }
+
+bool Showable(const BackBuffer& screen) {
+  return (screen.bytesPerPixel == 2 || screen.bytesPerPixel == 4) &&
+         screen.pixels.size() >= static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
+}
+
+std::size_t RowBytes(const BackBuffer& screen) {
+  return static_cast<std::size_t>(BackBuffer::kWidth) * screen.bytesPerPixel;
+}
+
+const std::uint8_t* Row(const BackBuffer& screen, int y) {
+  return screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
+}
+
+void ConvertRow(const std::uint8_t* row, int bytesPerPixel, std::uint8_t* out) {
+  if (bytesPerPixel == 4) {
+    for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
+      std::uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      Put(out, v);
+    }
+  } else {
+    for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
+      std::uint16_t v;
+      std::memcpy(&v, row + x * 2, 2);
+      Put(out, Rgb565ToRgb(v));
+    }
+  }
+}
 }  // namespace
 
 bool ToCanvasPixels(const BackBuffer& screen, std::uint8_t* rgba) {
-  if (screen.bytesPerPixel != 2 && screen.bytesPerPixel != 4) return false;
-  if (screen.pixels.size() < static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight)
-    return false;
-  for (int y = 0; y < BackBuffer::kHeight; ++y) {
-    const std::uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
-    std::uint8_t* out = rgba + static_cast<std::size_t>(y) * BackBuffer::kWidth * 4;
-    if (screen.bytesPerPixel == 4) {
-      for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
-        std::uint32_t v;
-        std::memcpy(&v, row + x * 4, 4);
-        Put(out, v);
-      }
-    } else {
-      for (int x = 0; x < BackBuffer::kWidth; ++x, out += 4) {
-        std::uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        Put(out, Rgb565ToRgb(v));
-      }
-    }
-  }
+  if (!Showable(screen)) return false;
+  for (int y = 0; y < BackBuffer::kHeight; ++y)
+    ConvertRow(Row(screen, y), screen.bytesPerPixel, rgba + static_cast<std::size_t>(y) * kRgbaRowBytes);
   return true;
+}
+
+CanvasBand CanvasPicture::Update(const BackBuffer& screen) {
+  if (!Showable(screen)) return {};
+  const std::size_t rowBytes = RowBytes(screen);
+  if (!valid_ || bytesPerPixel_ != screen.bytesPerPixel) {
+    rgba_.resize(kRgbaRowBytes * BackBuffer::kHeight);
+    shown_.resize(rowBytes * BackBuffer::kHeight);
+    bytesPerPixel_ = screen.bytesPerPixel;
+    valid_ = false;
+  }
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y < BackBuffer::kHeight; ++y) {
+    const std::uint8_t* row = Row(screen, y);
+    std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * rowBytes;
+    if (valid_ && std::memcmp(row, shown, rowBytes) == 0) continue;
+    std::memcpy(shown, row, rowBytes);
+    ConvertRow(row, screen.bytesPerPixel, rgba_.data() + static_cast<std::size_t>(y) * kRgbaRowBytes);
+    if (first < 0) first = y;
+    last = y;
+  }
+  valid_ = true;
+  return first < 0 ? CanvasBand{} : CanvasBand{first, last - first + 1};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct BackBuffer;
 
@@ -8,3 +9,33 @@ struct BackBuffer;
 // kWidth * kHeight * 4 bytes. One pass, in place of a general format conversion and a
 // copy; false (and nothing written) for a buffer with no colours to show (8 bits).
 bool ToCanvasPixels(const BackBuffer& screen, std::uint8_t* rgba);
+
+// Rows first to first + count - 1 of the canvas; count 0: none.
+struct CanvasBand {
+  int first = 0;
+  int count = 0;
+  bool operator==(const CanvasBand&) const = default;
+};
+
+// The canvas's picture, kept as ToCanvasPixels gives it, brought up to date from each
+// frame's back buffer: only the rows that changed since the last update are converted,
+// and the band they span is all the canvas needs to be sent. In play most frames change
+// a few rows, and many change none.
+class CanvasPicture {
+ public:
+  // Returns the band of rows that differ from the last update (all of them the first
+  // time, after Invalidate, or when the depth changed). A buffer with no colours to show
+  // (8 bits) changes nothing.
+  CanvasBand Update(const BackBuffer& screen);
+  // The next update converts and reports every row: the canvas lost its picture.
+  void Invalidate() { valid_ = false; }
+  // kWidth * kHeight * 4 bytes once Update has run.
+  const std::uint8_t* Rgba() const { return rgba_.data(); }
+
+ private:
+  std::vector<std::uint8_t> rgba_;
+  // The back buffer's rows as last converted, to find the rows that changed.
+  std::vector<std::uint8_t> shown_;
+  int bytesPerPixel_ = 0;
+  bool valid_ = false;
+};

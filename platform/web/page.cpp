@@ -5,18 +5,37 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/kit/scaled_picture.h"
+
 // The page's side, in page_library.js.
 extern "C" {
 void qx_page_sleep(int ms);
 void qx_page_begin_play();
-void qx_page_present(const std::uint8_t* rgba, int width, int height);
+void qx_page_present(const std::uint8_t* rgba, int width, int height, int first, int count);
 int qx_page_close_requested();
 int qx_page_hidden();
+void qx_page_wait_shown();
+int qx_page_pad_buttons();
 int qx_page_take_keep_request();
 int qx_page_full_screen();
 void qx_page_show_error(const char* title, const char* text);
-void qx_page_ended();
+void qx_page_ended(int played, int score, int hiScore);
 void qx_page_refresh_folder();
+
+// For the page's layout: the desktop full screen's rule (LayoutPicture) for a picture on
+// a screen of screenW x screenH device pixels, as x, y, width, height, scale, smooth.
+EMSCRIPTEN_KEEPALIVE const int* qx_layout_picture(int pictureW, int pictureH, int screenW,
+                                                  int screenH) {
+  static int out[6];
+  const PictureLayout l = LayoutPicture(pictureW, pictureH, screenW, screenH);
+  out[0] = l.x;
+  out[1] = l.y;
+  out[2] = l.width;
+  out[3] = l.height;
+  out[4] = l.scale;
+  out[5] = l.smooth ? 1 : 0;
+  return out;
+}
 }
 
 namespace {
@@ -49,8 +68,8 @@ FramePacer::Clock PageClock() {
 
 unsigned long PageSleeps() { return sleeps; }
 
-void PagePresent(const std::uint8_t* rgba, int width, int height) {
-  qx_page_present(rgba, width, height);
+void PagePresent(const std::uint8_t* rgba, int width, int height, int first, int count) {
+  qx_page_present(rgba, width, height, first, count);
 }
 
 void PageYield() {
@@ -64,6 +83,10 @@ bool PageCloseRequested() { return qx_page_close_requested() != 0; }
 
 bool PageHidden() { return qx_page_hidden() != 0; }
 
+void PageWaitUntilShown() { qx_page_wait_shown(); }
+
+int PagePadButtons() { return qx_page_pad_buttons(); }
+
 bool PageTakeKeepRequest() { return qx_page_take_keep_request() != 0; }
 
 bool PageRequestFullScreen() { return qx_page_full_screen() != 0; }
@@ -72,6 +95,8 @@ void PageShowError(const std::string& title, const std::string& text) {
   qx_page_show_error(title.c_str(), text.c_str());
 }
 
-void PageShowRunEnded() { qx_page_ended(); }
+void PageShowRunEnded(bool played, int score, int hiScore) {
+  qx_page_ended(played ? 1 : 0, score, hiScore);
+}
 
 void PageRefreshFolder() { qx_page_refresh_folder(); }

@@ -21,8 +21,11 @@ void PageRefreshFolder();
 FramePacer::Clock PageClock();
 // How many sleeps of PageClock() have been taken so far.
 unsigned long PageSleeps();
-// Puts `rgba` (width x height, bytes R, G, B, A) on the page's canvas at its top left.
-void PagePresent(const std::uint8_t* rgba, int width, int height);
+// One frame of play: `rgba` (width x height, bytes R, G, B, A) is the whole picture, of
+// which only rows first to first + count - 1 changed since the last frame (count 0:
+// none). The page sends the canvas that band, or everything when its canvas was laid
+// anew, and counts the frame.
+void PagePresent(const std::uint8_t* rgba, int width, int height, int first, int count);
 // Gives the browser one turn (a frame that took its whole interval slept in none).
 void PageYield();
 
@@ -34,9 +37,20 @@ bool PageCloseRequested();
 // The page is out of sight: the game screen is inactive, as a desktop full screen in
 // the background.
 bool PageHidden();
+// Returns once the page is in sight again, or is going away: a page out of sight gets
+// no frames to pace the game by, so the game waits where it is. Sound is held meanwhile.
+void PageWaitUntilShown();
 // True once for each hiding of the page during play: the settings are to be written now,
 // since a page in the background may be discarded without another word.
 bool PageTakeKeepRequest();
+
+// The page's own controls held down (or pressed since the last call), as the keys they
+// stand for: kPadLeft | kPadRight | kPadFire | kPadNewGame.
+inline constexpr int kPadLeft = 1;
+inline constexpr int kPadRight = 2;
+inline constexpr int kPadFire = 4;
+inline constexpr int kPadNewGame = 8;
+int PagePadButtons();
 
 // Puts the canvas on black into the browser's full-screen view; false when the browser
 // does not (no recent key press or click of the player's, or no full screen at all).
@@ -45,5 +59,6 @@ bool PageRequestFullScreen();
 // The page's dialog with a title, a one-line text and OK; returns once it is dismissed.
 void PageShowError(const std::string& title, const std::string& text);
 
-// The run is over: the page says so and offers to start again.
-void PageShowRunEnded();
+// The run is over: the page says so, with the last score and the best score when there
+// was play, and offers to start again.
+void PageShowRunEnded(bool played, int score, int hiScore);

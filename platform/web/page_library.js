@@ -271,6 +271,30 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A page out of sight gets no frames: the game waits here, its sound held, until the
+    // page is shown again or goes away.
+    waitShown: function() {
+      Asyncify.handleSleep(function(wakeUp) {
+        if (QxPage.closing || document.visibilityState !== 'hidden') {
+          wakeUp();
+          return;
+        }
+        var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (audio && audio.state === 'running') audio.suspend();
+        function shown() {
+          if (document.visibilityState !== 'hidden') done();
+        }
+        function done() {
+          document.removeEventListener('visibilitychange', shown);
+          QxPage.wake = null;
+          if (audio && !QxPage.closing) audio.resume();
+          wakeUp();
+        }
+        document.addEventListener('visibilitychange', shown);
+        QxPage.wake = done;
+      });
+    },
+
     watchPage: function() {
       if (typeof document === 'undefined') return;
       document.addEventListener('visibilitychange', function() {
@@ -289,25 +313,10 @@ mergeInto(LibraryManager.library, {
   emscripten_sleep__deps: ['$QxPage'],
   emscripten_sleep: function(ms) { QxPage.sleep(ms); },
 
-  // One frame onto the canvas: the pixels are read where the program keeps them, through
-  // an ImageData over its memory (made again only if that memory grows or moves).
-  qx_page_present__deps: ['$QxPage'],
-  qx_page_present: function(rgba, width, height) {
-    var image = QxPage.image;
-    if (!image || image.data.buffer !== HEAPU8.buffer || QxPage.imageAt !== rgba ||
-        image.width !== width || image.height !== height) {
-      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-        width, height);
-      QxPage.image = image;
-      QxPage.imageAt = rgba;
-      QxPage.context = Module['canvas'].getContext('2d');
-    }
-    QxPage.context.putImageData(image, 0, 0);
-  },
-
-  qx_page_begin_play__deps: ['$QxPage'],
+  qx_page_begin_play__deps: ['$QxPage', '$QxScreen'],
   qx_page_begin_play: function() {
     QxPage.playing = true;
+    QxScreen.beginPlay();
     // A page already hidden when play begins keeps the settings as at a hiding.
     if (document.visibilityState === 'hidden') QxPage.pageHidden();
   },
@@ -321,6 +330,9 @@ mergeInto(LibraryManager.library, {
   qx_page_close_requested: function() {
     return QxPage.closeRequested ? 1 : 0;
   },
+
+  qx_page_wait_shown__deps: ['$QxPage'],
+  qx_page_wait_shown: function() { QxPage.waitShown(); },
 
   qx_page_hidden: function() {
     return document.visibilityState === 'hidden' ? 1 : 0;
@@ -373,10 +385,18 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The run is over: the page says so and offers another.
-  qx_page_ended__deps: ['$QxPage'],
-  qx_page_ended: function() {
+  // The run is over: the page says so, with the scores of a run that played, and offers
+  // another.
+  qx_page_ended__deps: ['$QxPage', '$QxScreen'],
+  qx_page_ended: function(played, score, hiScore) {
     QxPage.playing = false;
+    QxScreen.endPlay();
+    var scores = document.getElementById('ended-scores');
+    if (scores) {
+      scores.hidden = !played;
+      document.getElementById('ended-score').textContent = String(score);
+      document.getElementById('ended-best').textContent = String(hiScore);
+    }
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
     document.getElementById('stage').hidden = true;
     document.getElementById('ended').hidden = false;

@@ -1,10 +1,11 @@
 #include "platform/web/web_devices.h"
 
-#include <vector>
+#include <cstddef>
 
 #include "platform/back_buffer.h"
 #include "platform/kit/canvas_pixels.h"
 #include "platform/kit/frame_pacer.h"
+#include "platform/keyboard.h"
 #include "platform/web/page.h"
 
 namespace {
@@ -14,6 +15,20 @@ constexpr int kFallbackFrameRate = 75;
 // The canvas the page shows full screen, a window of the platform's own rather than one
 // of the game's numbers.
 constexpr int kFullScreenWindow = -1;
+
+// The page's own controls and the keys they stand for in the keyboard snapshot, so that
+// the game's rules see no difference: New Game is the S key, which starts a new game at
+// its release after a game over.
+struct PadKey {
+  int button;
+  int key;
+};
+constexpr PadKey kPadKeys[] = {
+    {kPadLeft, keys::kLeft},
+    {kPadRight, keys::kRight},
+    {kPadFire, keys::kSpace},
+    {kPadNewGame, keys::kS},
+};
 
 class WebDevices final : public Devices {
  public:
@@ -73,14 +88,16 @@ class WebDevices final : public Devices {
 
   int PollEvent() override { return PageCloseRequested() ? kEventClose : sdl_->PollEvent(); }
   void PresentFrame(BackBuffer& screen) override {
-    // A hidden page shows nothing: as a desktop full screen in the background, nothing is
-    // flipped and sprites draw nothing, while the loop and the game go on.
+    // A frame during which the page was hidden draws no sprites, as a desktop full screen
+    // in the background; the next one waits for the page to be shown (below).
     screen.active = !PageHidden();
-    // The canvas is SDL's, opened with the screen; each frame goes onto it straight, in
-    // its own byte order, rather than through SDL's renderer (a texture upload, a clear,
-    // a converting copy, then the page's copy of the window surface).
-    if (screen.active && canvasOpen_ && ToCanvasPixels(screen, canvasPixels_.data()))
-      PagePresent(canvasPixels_.data(), BackBuffer::kWidth, BackBuffer::kHeight);
+    // Each frame goes onto the page's canvas straight, in its byte order, rather than
+    // through SDL's renderer (a texture upload, a clear, a converting copy, then the
+    // page's copy of the window surface); and only the rows that changed.
+    if (screen.active && canvasOpen_) {
+      const CanvasBand band = picture_.Update(screen);
+      PagePresent(picture_.Rgba(), BackBuffer::kWidth, BackBuffer::kHeight, band.first, band.count);
+    }
     const unsigned long sleeps = PageSleeps();
     pacer_.Wait();
     // The browser takes input and paints only while the program waits: a frame slow
@@ -88,17 +105,32 @@ class WebDevices final : public Devices {
     if (PageSleeps() == sleeps) PageYield();
     // The page was hidden during the wait: the settings are written now, between frames.
     if (PageTakeKeepRequest() && keepSettings_) keepSettings_();
+    // A hidden page gets no frames, so the game cannot go on at its pace there: it holds
+    // still until the page is shown, and then goes on from this frame, its next interval
+    // counted from the showing rather than caught up.
+    if (canvasOpen_ && PageHidden() && !PageCloseRequested()) {
+      PageWaitUntilShown();
+      pacer_.SetCap(pacer_.Cap());
+    }
   }
   void KeepSettingsWith(std::function<void()> save) override { keepSettings_ = std::move(save); }
   // Another tab's save reaches this tab's folder only through the database.
   void RefreshSettingsFolder() override { PageRefreshFolder(); }
-  bool ReadKeyboard(Keyboard::State& state) override { return sdl_->ReadKeyboard(state); }
+  // The keys, with the page's own controls held down as the keys they stand for.
+  bool ReadKeyboard(Keyboard::State& state) override {
+    const bool keyboard = sdl_->ReadKeyboard(state);
+    if (!keyboard) state.fill(0);
+    const int pad = PagePadButtons();
+    for (const PadKey& p : kPadKeys)
+      if ((pad & p.button) != 0) state[static_cast<std::size_t>(p.key)] = 1;
+    return keyboard || pad != 0;
+  }
   bool CloseRequested() override { return PageCloseRequested() || sdl_->CloseRequested(); }
 
  private:
   void BeginPlay() {
     canvasOpen_ = true;
-    canvasPixels_.resize(static_cast<std::size_t>(BackBuffer::kWidth) * BackBuffer::kHeight * 4);
+    picture_.Invalidate();
     PageBeginPlay();
   }
 
@@ -107,7 +139,7 @@ class WebDevices final : public Devices {
   int fullScreenDepth_ = 0;
   std::function<void()> keepSettings_;
   bool canvasOpen_ = false;
-  std::vector<std::uint8_t> canvasPixels_;
+  CanvasPicture picture_;
 };
 }  // namespace
 

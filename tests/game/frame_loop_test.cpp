@@ -146,7 +146,7 @@ class PlayedDevices : public HeadlessDevices {
 std::string RunPlayed(PlayedDevices& devices, std::uint32_t (*tick)()) {
   TempDir t("qx-program");
   NullTextPainter text;
-  EXPECT_EQ(RunProgram(devices, text, t.dir(), tick), 0);
+  EXPECT_EQ(RunProgram(devices, text, t.dir(), nullptr, tick), 0);
   return ReadBytes(t.file());
 }
 
@@ -177,6 +177,36 @@ TEST(Program, AKillInTheEscapeFrameIsKeptInTheSettings) {
     EXPECT_EQ(devices.framesPresented, c.escapeReleased);
     EXPECT_EQ(file, std::string("[Settings]\r\nuseKeys = 0\r\nuseAudio = 1\r\nuseWin = 0\r\nhiScore = ") +
                         c.hiScore + "\r\n");
+  }
+}
+
+// What the page shows at the end: the last score and the best score, once play ran.
+TEST(Program, TheOutcomeIsTheLastScoreAndTheBestScoreOnceThereWasPlay) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qx_outcome_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  struct Case {
+    const char* what;
+    const char* failing;  // a start-up step that fails, or none
+    RunOutcome outcome;
+  };
+  const Case kCases[] = {
+      {"play ended by a close request", nullptr, {true, 0, 77}},
+      {"a start-up failure", "StartJoystickInput", {}},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "Quendrix.ini", std::ios::binary) << "[Settings]\r\nuseKeys = 1\r\nuseAudio = 0\r\nhiScore = 77\r\n"; }
+    HeadlessDevices devices;
+    devices.SetPaced(false);
+    devices.QueueOsEvent({OsEvent::Type::KeyDown, keys::kSpace});
+    devices.QueueOsEvent({OsEvent::Type::KeyUp, keys::kSpace});
+    if (c.failing != nullptr) devices.failing = {c.failing};
+    devices.closeRequested = true;
+    NullTextPainter text;
+    RunOutcome got{true, -1, -1};  // whatever the caller's variable held before
+    EXPECT_EQ(RunProgram(devices, text, dir.string() + "/", &got), 0) << c.what;
+    EXPECT_EQ(got, c.outcome) << c.what;
+    std::filesystem::remove_all(dir);
   }
 }
 

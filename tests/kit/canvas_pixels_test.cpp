@@ -83,4 +83,75 @@ TEST(CanvasPixelsEightBits, NothingToShowAndNothingWritten) {
   EXPECT_EQ(rgba.back(), 0xEE);
 }
 
+// What changes between two frames, and the band the canvas must then be sent.
+struct Change {
+  const char* what;
+  std::vector<int> rows;  // rows given a new colour in the second frame
+  CanvasBand band;
+};
+const Change kChanges[] = {
+    {"nothing", {}, {}},
+    {"the top row", {0}, {0, 1}},
+    {"the bottom row", {479}, {479, 1}},
+    {"one row in the middle", {240}, {240, 1}},
+    {"two rows far apart: the band between them", {5, 420}, {5, 416}},
+    {"neighbouring rows", {100, 101, 102}, {100, 3}},
+    {"the top and the bottom rows, and some between", {0, 1, 239, 478, 479}, {0, 480}},
+};
+
+class CanvasPictureBands : public ::testing::TestWithParam<int> {};
+
+// Each change is made on a frame the picture already holds; afterwards the picture is
+// the whole conversion of the new frame, whatever the band said.
+TEST_P(CanvasPictureBands, OnlyTheRowsThatChangedAreReported) {
+  BackBuffer screen(GetParam());
+  screen.Fill(screen.MapRgb(24, 48, 96));
+  SetPixel(screen, 7, 7, screen.MapRgb(200, 10, 10));
+  CanvasPicture picture;
+  ASSERT_EQ(picture.Update(screen), (CanvasBand{0, BackBuffer::kHeight})) << "the first frame is whole";
+  std::vector<std::uint8_t> whole(kCanvasBytes);
+  int green = 250;
+  for (const Change& c : kChanges) {
+    // A different pixel in each row, in a colour of this change's own that the 16-bit
+    // layout keeps apart from the others.
+    green -= 20;
+    for (const int y : c.rows)
+      SetPixel(screen, (y * 37) % BackBuffer::kWidth, y, screen.MapRgb(y % 200 + 40, green, 8));
+    EXPECT_EQ(picture.Update(screen), c.band) << c.what;
+    ASSERT_TRUE(ToCanvasPixels(screen, whole.data()));
+    EXPECT_EQ(std::memcmp(picture.Rgba(), whole.data(), kCanvasBytes), 0) << c.what;
+    EXPECT_EQ(picture.Update(screen), CanvasBand{}) << c.what << ", sent again unchanged";
+  }
+}
+
+TEST_P(CanvasPictureBands, APictureLostIsSentWholeAgain) {
+  BackBuffer screen(GetParam());
+  CanvasPicture picture;
+  picture.Update(screen);
+  picture.Invalidate();
+  EXPECT_EQ(picture.Update(screen), (CanvasBand{0, BackBuffer::kHeight}));
+  EXPECT_EQ(picture.Update(screen), CanvasBand{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CanvasPictureBands, ::testing::Values(16, 32));
+
+// A screen opened again at another depth: the same colours in other bytes, sent whole.
+TEST(CanvasPictureDepth, ANewDepthIsSentWhole) {
+  BackBuffer sixteen(16), thirtyTwo(32);
+  sixteen.Fill(sixteen.MapRgb(255, 255, 255));
+  thirtyTwo.Fill(thirtyTwo.MapRgb(255, 255, 255));
+  CanvasPicture picture;
+  picture.Update(sixteen);
+  EXPECT_EQ(picture.Update(thirtyTwo), (CanvasBand{0, BackBuffer::kHeight}));
+  std::vector<std::uint8_t> whole(kCanvasBytes);
+  ASSERT_TRUE(ToCanvasPixels(thirtyTwo, whole.data()));
+  EXPECT_EQ(std::memcmp(picture.Rgba(), whole.data(), kCanvasBytes), 0);
+}
+
+TEST(CanvasPictureDepth, EightBitsChangeNothing) {
+  BackBuffer screen(8);
+  CanvasPicture picture;
+  EXPECT_EQ(picture.Update(screen), CanvasBand{});
+}
+
 }  // namespace

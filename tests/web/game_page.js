@@ -2,7 +2,6 @@
 // the settings file in the page's database.
 "use strict";
 
-const fs = require("node:fs");
 const { waitFor, sleep } = require("./harness");
 const { readPng, writePng } = require("./png");
 
@@ -21,42 +20,59 @@ const kCannonRows = 16;
 const kScoreRows = 24;
 const kScoreWidth = 200;
 
-// A new tab on the page, with its console errors and uncaught exceptions collected and
-// the canvas's presented frames counted (the SDL window surface reaches the canvas with
-// one putImageData a frame).
-async function open(browser, url, beforeLoad) {
+// A new tab on the page (the site's root, which is the game), with its console errors
+// and uncaught exceptions collected. `setUp` may prepare the tab (a viewport, touch).
+async function open(browser, url, beforeLoad, setUp) {
   const page = await browser.newPage();
   page.qxErrors = [];
   page.on("console", (m) => {
     if (m.type() === "error") page.qxErrors.push(m.text());
   });
   page.on("pageerror", (e) => page.qxErrors.push(String(e)));
-  await page.evaluateOnNewDocument(() => {
-    window.qxPresented = 0;
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      if (this.canvas && this.canvas.id === "canvas") window.qxPresented++;
-      return put.apply(this, args);
-    };
-  });
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (setUp) await setUp(page);
   page.qxOpenedAt = Date.now();
-  await page.goto(url + "quendrix.html", { waitUntil: "load" });
+  await page.goto(url, { waitUntil: "load" });
   return page;
 }
 
-// The canvas as RGBA bytes, through a PNG of it (much quicker than an array of numbers).
+// Frames of play presented so far, as the page counts them (frames that changed nothing
+// send the canvas nothing, so its calls do not count them).
+async function frames(page) {
+  return page.evaluate(() => (window.Module.qxScreen ? window.Module.qxScreen.frame : 0));
+}
+
+// The canvas in view: SDL's for the options window, the page's for play, which may hold
+// the picture prescaled by whole pixels (then every block gives one game pixel).
+function shownCanvas() {
+  const play = document.getElementById("screen");
+  if (play && !play.hidden) return { canvas: play, prescale: window.Module.qxScreen.prescale };
+  return { canvas: document.getElementById("canvas"), prescale: 1 };
+}
+
+// The picture in view at its own size, as RGBA bytes, through a PNG of the canvas (much
+// quicker than an array of numbers).
 async function canvas(page) {
-  // Two animation frames: whatever the program drew is on the canvas by then.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const url = await page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
-  const file = `/tmp/qx-canvas-${process.pid}.png`;
-  fs.writeFileSync(file, Buffer.from(url.split(",")[1], "base64"));
-  try {
-    return readPng(file);
-  } finally {
-    fs.rmSync(file, { force: true });
-  }
+  // Two animation frames: whatever the program drew is on the canvas by then. A hidden
+  // page has none, and draws nothing either.
+  await page.evaluate(() => document.hidden ||
+    new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const { url, prescale } = await page.evaluate(`(() => {
+    const s = (${shownCanvas})();
+    return { url: s.canvas.toDataURL("image/png"), prescale: s.prescale };
+  })()`);
+  const img = readPng(Buffer.from(url.split(",")[1], "base64"));
+  return prescale === 1 ? img : everyBlock(img, prescale);
+}
+
+// One pixel of every k x k block.
+function everyBlock(img, k) {
+  const width = img.width / k, height = img.height / k;
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x)
+      img.rgba.copy(rgba, (y * width + x) * 4, ((y * k) * img.width + x * k) * 4, ((y * k) * img.width + x * k) * 4 + 4);
+  return { width, height, rgba };
 }
 
 function saveCanvas(file, img) {
@@ -79,8 +95,30 @@ function differingPixels(a, b, tolerance = 0) {
   return { count, first };
 }
 
+// The play canvas and the program's whole picture that it was sent bands of, taken in
+// one turn of the page (the program cannot draw in between); the canvas at the picture's
+// own size.
+async function canvasAndPicture(page) {
+  const { url, prescale, picture } = await page.evaluate(() => {
+    const screen = window.Module.qxScreen;
+    const play = document.getElementById("screen");
+    let text = "";
+    const bytes = screen.image.data;
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { url: play.toDataURL("image/png"), prescale: screen.prescale, picture: btoa(text) };
+  });
+  const img = readPng(Buffer.from(url.split(",")[1], "base64"));
+  const shown = prescale === 1 ? img : everyBlock(img, prescale);
+  return { shown, picture: { width: 640, height: 480, rgba: Buffer.from(picture, "base64") } };
+}
+
+// The size of the picture in view, in its own pixels.
 async function canvasSize(page) {
-  return page.$eval("#canvas", (c) => [c.width, c.height]);
+  return page.evaluate(`(() => {
+    const s = (${shownCanvas})();
+    return [s.canvas.width / s.prescale, s.canvas.height / s.prescale];
+  })()`);
 }
 
 async function waitForScreen(page, width, height, timeoutMs = 20000) {
@@ -107,10 +145,25 @@ async function waitForOptionsWindow(page) {
   }
 }
 
-async function clickControl(page, name) {
+// Where a control of the options window is in the page's view: the canvas may be shown
+// larger than its pixels.
+async function controlPoint(page, name) {
   const [x, y, , h] = kControls[name];
-  const box = await (await page.$("#canvas")).boundingBox();
-  await page.mouse.click(box.x + x + 6, box.y + y + Math.floor(h / 2));
+  const canvasEl = await page.$("#canvas");
+  const box = await canvasEl.boundingBox();
+  const width = await page.$eval("#canvas", (c) => c.width);
+  const k = box.width / width;
+  return { x: box.x + (x + 6) * k, y: box.y + (y + Math.floor(h / 2)) * k };
+}
+
+async function clickControl(page, name) {
+  const at = await controlPoint(page, name);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function tapControl(page, name) {
+  const at = await controlPoint(page, name);
+  await page.touchscreen.tap(at.x, at.y);
 }
 
 // The left edge of the cannon: the widest run of columns with something drawn on the
@@ -197,6 +250,50 @@ async function playWindowedAndScore(page) {
   await scoreWithSpaceHeld(page);
 }
 
+// The page's own controls by their accessible names, each with a finger of its own.
+const kPadButtons = ["Left", "Right", "Fire", "New Game"];
+
+async function padButton(page, name) {
+  const button = await page.$(`aria/${name}[role="button"]`);
+  if (!button) throw new Error(`no button named ${name}`);
+  return button;
+}
+
+// Fingers down on the named controls, and on no other: the DevTools protocol's touch
+// input, which holds several at once. [] lifts every finger.
+async function holdButtons(page, names) {
+  if (!page.qxTouch) page.qxTouch = { cdp: await page.target().createCDPSession(), down: [] };
+  const touch = page.qxTouch;
+  const points = [];
+  for (const name of names) {
+    const box = await (await padButton(page, name)).boundingBox();
+    points.push({ x: box.x + box.width / 2, y: box.y + box.height / 2, id: kPadButtons.indexOf(name) + 1 });
+  }
+  const lifted = touch.down.filter((n) => !names.includes(n));
+  const added = names.filter((n) => !touch.down.includes(n));
+  if (lifted.length) await touch.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd",
+    touchPoints: points.filter((p) => !added.includes(kPadButtons[p.id - 1])) });
+  if (added.length) await touch.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points });
+  touch.down = [...names];
+}
+
+// The restart prompt of a game over, along the bottom of the picture: text across the
+// whole of its width, where a bomb lights one spot.
+function restartPromptShown(img) {
+  const kGroups = 10, kGroupWidth = 20;
+  let groups = 0;
+  for (let g = 0; g < kGroups; ++g) {
+    let lit = 0;
+    for (let y = 450; y < 466; ++y)
+      for (let x = 220 + g * kGroupWidth; x < 220 + (g + 1) * kGroupWidth; ++x) {
+        const j = (y * img.width + x) * 4;
+        if (img.rgba[j] + img.rgba[j + 1] + img.rgba[j + 2] > 200) ++lit;
+      }
+    if (lit >= 3) ++groups;
+  }
+  return groups >= kGroups - 2;
+}
+
 async function ended(page) {
   return page.evaluate(() => {
     const e = document.getElementById("ended");
@@ -242,6 +339,6 @@ function parseSettings(text) {
 }
 
 module.exports = {
-  open, canvas, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
-  clickControl, cannonX, moveCannonLeft, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
+  open, frames, canvas, canvasAndPicture, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
+  clickControl, tapControl, holdButtons, padButton, kPadButtons, restartPromptShown, highScoreText, cannonX, moveCannonLeft, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
 };

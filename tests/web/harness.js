@@ -16,6 +16,7 @@ const kTypes = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `root` on a free port of 127.0.0.1; gzip when the browser asks for it, as a
@@ -26,7 +27,7 @@ function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     requests.push(name);
-    const file = path.join(root, path.normalize(name === "/" ? "/quendrix.html" : name));
+    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;

@@ -1,14 +1,16 @@
 // Figures for the browser build, printed, not checked: a tool to run by hand
 // (scripts/web.sh measure), whose numbers depend on the machine and its load.
 //
-//   node measure.js SITE [SECONDS] [SCREENSHOT.png]
+//   node measure.js SITE [SECONDS] [SCREENSHOT.png [PHONE.png]]
 //
 // Serves SITE on 127.0.0.1, opens it in headless Chromium and prints: the download
 // (bytes as sent, gzip, as a static host would), the time from opening the page to the
 // options window, and over SECONDS of play in Window Mode (Space held, the cannon
-// sweeping): frames presented a second and the CPU of the renderer process (the page's
-// JavaScript and WebAssembly) and of the whole browser, as shares of one core. With a
-// file name it also saves a picture of the page in play.
+// sweeping): frames presented a second, the rows the canvas was sent (frames that
+// changed nothing send none), and the CPU of the renderer process (the page's JavaScript
+// and WebAssembly) and of the whole browser, as shares of one core. With a file name it
+// also saves a picture of the page in play, and with a second one a picture of the page
+// on a phone held sideways, played by touch.
 "use strict";
 
 const fs = require("node:fs");
@@ -50,12 +52,25 @@ function chromiumProcesses(rootPid) {
 }
 
 async function main() {
-  const [site, secondsArg, shot] = process.argv.slice(2);
+  const [site, secondsArg, shot, phoneShot] = process.argv.slice(2);
   const seconds = Number(secondsArg || 30);
   const server = await serve(path.resolve(site));
-  const b = await launch(["--window-size=900,700"]);
+  // A window whose view holds the picture at one device pixel a game pixel.
+  const b = await launch(["--window-size=760,660"]);
   try {
-    const p = await game.open(b.browser, server.url);
+    const p = await game.open(b.browser, server.url, () => {
+      // The rows each putImageData sends to the play canvas.
+      window.qxRowsSent = 0;
+      window.qxSends = 0;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
+        if (this.canvas && this.canvas.id === "screen") {
+          window.qxRowsSent += dirty.length === 4 ? dirty[3] : image.height;
+          window.qxSends++;
+        }
+        return put.call(this, image, dx, dy, ...dirty);
+      };
+    });
     const options = await game.waitForOptionsWindow(p);
     await game.clickControl(p, "Window Mode");
     await game.clickControl(p, "Start Game");
@@ -65,7 +80,8 @@ async function main() {
     const procs = chromiumProcesses(b.browser.process().pid);
     // The renderer that draws this page is the busiest once play runs.
     const before = new Map(procs.map((x) => [x.pid, cpuTicks(x.pid)]));
-    const frames0 = await p.evaluate(() => window.qxPresented);
+    const frames0 = await game.frames(p);
+    const sent0 = await p.evaluate(() => [window.qxRowsSent, window.qxSends]);
     const t0 = Date.now();
     await p.keyboard.down("Space");
     let shotTaken = !shot;
@@ -81,7 +97,9 @@ async function main() {
       await p.keyboard.up(key);
     }
     const elapsed = (Date.now() - t0) / 1000;
-    const frames = (await p.evaluate(() => window.qxPresented)) - frames0;
+    const frames = (await game.frames(p)) - frames0;
+    const sent1 = await p.evaluate(() => [window.qxRowsSent, window.qxSends]);
+    const rows = sent1[0] - sent0[0], sends = sent1[1] - sent0[1];
     const used = procs.map((x) => {
       let now = before.get(x.pid);
       try { now = cpuTicks(x.pid); } catch { /* gone */ }
@@ -98,12 +116,42 @@ async function main() {
       `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")})`);
     console.log(`page opened to options window: ${options.loadMs} ms`);
     console.log(`frames a second over ${elapsed.toFixed(1)} s: ${(frames / elapsed).toFixed(2)}`);
+    console.log(`canvas updates: ${(100 * (frames - sends) / frames).toFixed(1)}% of frames send nothing; ` +
+      `rows sent a frame: ${(rows / frames).toFixed(1)} of 480 on average`);
     console.log(`CPU, share of one core: renderer ${(renderer.share * 100).toFixed(1)}%, ` +
       `whole browser ${(total * 100).toFixed(1)}% (` +
       used.filter((x) => x.share > 0.005).map((x) => `${x.type} ${(x.share * 100).toFixed(1)}%`).join(", ") + ")");
   } finally {
     await b.close();
-    await server.close();
+    if (!phoneShot) await server.close();
+  }
+  if (phoneShot) {
+    try {
+      await phonePicture(server.url, phoneShot);
+    } finally {
+      await server.close();
+    }
+  }
+}
+
+// A phone held sideways (844x390 CSS pixels at 2 device pixels each), full screen, the
+// page's touch controls beside the picture, Fire and Left held.
+async function phonePicture(url, file) {
+  const b = await launch(["--force-device-scale-factor=2"]);
+  try {
+    const p = await game.open(b.browser, url, null, (page) => page.setViewport(
+      { width: 844, height: 390, deviceScaleFactor: 0, isMobile: true, hasTouch: true }));
+    await game.waitForOptionsWindow(p);
+    await game.tapControl(p, "Window Mode");
+    await game.tapControl(p, "Start Game");
+    await game.waitForScreen(p, 640, 480);
+    await sleep(1500);
+    await game.holdButtons(p, ["Fire", "Left"]);
+    await sleep(1200);
+    await p.screenshot({ path: file });
+    await game.holdButtons(p, []);
+  } finally {
+    await b.close();
   }
 }
 

@@ -14,8 +14,10 @@ function paeth(a, b, c) {
   return pb <= pc ? b : c;
 }
 
+// A PNG file, or its bytes, as { width, height, rgba }.
 function readPng(file) {
-  const data = fs.readFileSync(file);
+  const data = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
+  if (Buffer.isBuffer(file)) file = "the PNG";
   if (!data.subarray(0, 8).equals(kSignature)) throw new Error(`${file}: not a PNG`);
   let width = 0, height = 0, channels = 0;
   const idat = [];

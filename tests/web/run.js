@@ -1,7 +1,7 @@
 // The browser build's tests: the simulator built for Node against the Linux one, and the
 // page in Debian's headless Chromium, served on 127.0.0.1 by the test itself.
 //
-//   QX_SITE         build-web/ (quendrix.html, .js, .wasm, icons)
+//   QX_SITE         build-web/ (index.html, .js, .wasm, icons)
 //   QX_NODE_SIM     the simulator built for Node (quendrix-sim.js)
 //   QX_DESKTOP_SIM  the Linux simulator
 //   QX_OPTIONS_PNG  the desktop build's options window, as its painter test left it
@@ -17,6 +17,7 @@ const { serve, launch, waitFor, sleep } = require("./harness");
 const { readPng } = require("./png");
 const { runSim, assertSame, checkScenario, scenarioFiles, kInlineScenarios } = require("./sim_parity");
 const game = require("./game_page");
+const { expectedLayout, placement, screenshot, unevenBlock, litIn, overlaps } = require("./layout");
 
 const root = path.resolve(__dirname, "../..");
 // How far apart two builds' blending of the same anti-aliased text may round.
@@ -73,7 +74,7 @@ test("the page in headless Chromium", async (t) => {
       const page = await b.browser.newPage();
       await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
       const asked = server.requests.length;
-      await page.goto(server.url + "quendrix.html");
+      await page.goto(server.url);
       const text = await page.$eval("#status-text", (e) => e.textContent);
       assert.match(text, /needs WebAssembly/);
       assert.equal(await page.$eval("#status", (e) => e.hidden), false);
@@ -161,8 +162,13 @@ test("the page in headless Chromium", async (t) => {
       assert.deepEqual([parsed.useKeys, parsed.useAudio, parsed.useWin], [0, 0, 1]);
       assert.ok(parsed.hiScore >= 10, `a best score was made: ${parsed.hiScore}`);
       assert.equal(fileAfterFirstRun, game.settingsText(0, 0, 1, parsed.hiScore));
-      const ended = await page.$eval("#ended", (e) => e.textContent);
+      const ended = await page.$eval("#ended", (e) => e.innerText);
       assert.match(ended, /game has ended/);
+      // The end page: the last score and the best score, the file's.
+      const scores = ended.match(/Score: (\d+) · High Score: (\d+)/);
+      assert.ok(scores, `the scores on the end page: ${ended}`);
+      assert.equal(Number(scores[2]), parsed.hiScore);
+      assert.ok(Number(scores[1]) <= parsed.hiScore);
       assert.ok(await page.$eval("#again", (e) => !e.hidden && e.offsetParent !== null));
     });
 
@@ -197,17 +203,18 @@ test("full screen with sound: thirty seconds of play", async (t) => {
   await page.keyboard.press("Space");
   await game.waitForScreen(page, 640, 480);
   await waitFor("full screen", () => page.evaluate(() => document.fullscreenElement?.id === "stage"), 5000);
-  const layout = await page.evaluate(() => {
-    const c = document.getElementById("canvas").getBoundingClientRect();
-    return { w: c.width, h: c.height, vw: innerWidth, vh: innerHeight, x: c.left, y: c.top,
-      dpr: devicePixelRatio };
-  });
-  await t.test("the canvas fills the full-screen view by whole pixels, aspect kept", () => {
-    const k = Math.floor(Math.min(layout.vw / 640, layout.vh / 480));
-    assert.ok(k >= 2, `the view holds the screen twice at least: ${JSON.stringify(layout)}`);
-    assert.deepEqual([layout.w, layout.h], [640 * k, 480 * k]);
-    assert.ok(Math.abs(layout.x - (layout.vw - layout.w) / 2) <= 1, "centred across");
-    assert.ok(Math.abs(layout.y - (layout.vh - layout.h) / 2) <= 1, "centred down");
+  await t.test("the picture fills the screen by the desktop full screen's rule", async () => {
+    const at = await waitFor("the picture laid out", async () => {
+      const p = await placement(page);
+      return p.picture.width > 640 ? p : null;
+    }, 5000);
+    assert.deepEqual([at.view.width, at.view.height], [1600, 1200], "the stage is the whole screen");
+    // 2x would fill 80% of the height: sharp-bilinear fills it all instead.
+    const want = expectedLayout(640, 480, at.view.width, at.view.height);
+    assert.deepEqual(want, { width: 1600, height: 1200, smooth: true, x: 0, y: 0 });
+    assert.deepEqual([at.picture.x, at.picture.y, at.picture.width, at.picture.height],
+      [want.x, want.y, want.width, want.height]);
+    assert.equal(at.scale, "smooth");
   });
 
   // What reaches the speakers: a tap beside SDL's output node.
@@ -224,7 +231,7 @@ test("full screen with sound: thirty seconds of play", async (t) => {
     }, 20);
   });
 
-  const framesAtStart = await page.evaluate(() => window.qxPresented);
+  const framesAtStart = await game.frames(page);
   const started = Date.now();
   await page.keyboard.down("Space");
   for (let i = 0; Date.now() - started < 30000; ++i) {
@@ -234,7 +241,7 @@ test("full screen with sound: thirty seconds of play", async (t) => {
     await page.keyboard.up(key);
   }
   await page.keyboard.up("Space");
-  const frames = (await page.evaluate(() => window.qxPresented)) - framesAtStart;
+  const frames = (await game.frames(page)) - framesAtStart;
   const seconds = (Date.now() - started) / 1000;
   t.diagnostic(`frames a second over ${seconds.toFixed(1)} s: ${(frames / seconds).toFixed(2)}`);
 
@@ -322,14 +329,14 @@ test("hiding the page during play keeps the best score, and play goes on", async
   const saved = game.parseSettings(text);
   assert.ok(saved.hiScore >= 10, `a best score was kept: ${saved.hiScore}`);
   assert.equal(text, game.settingsText(0, 1, 1, saved.hiScore), "the bytes of a run's end");
-  const presented = await page.evaluate(() => window.qxPresented);
+  const presented = await game.frames(page);
   await sleep(2000);
-  assert.equal(await page.evaluate(() => window.qxPresented), presented, "nothing shown while hidden");
+  assert.equal(await game.frames(page), presented, "no frame runs while hidden");
   assert.equal(await game.ended(page), false, "the run goes on");
 
   await windowState("normal");
   await waitFor("the page shown", async () => (await visibility()) === "visible", 5000);
-  await waitFor("frames again", async () => (await page.evaluate(() => window.qxPresented)) > presented + 10, 5000);
+  await waitFor("frames again", async () => (await game.frames(page)) > presented + 10, 5000);
   const { before, after } = await game.moveCannonLeft(page);
   assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
   await game.tap(page, "Escape");
@@ -372,3 +379,6 @@ test("a device that fails shows the page's Error dialog", async (t) => {
   }
 });
 require("./storage");
+
+// The page as everyone who opens it plays it: sizes and zooms, touch, hidden tabs, offline.
+require("./players");

@@ -11,3 +11,10 @@ std::vector<std::uint32_t> BlockScale(const std::uint32_t* src, int srcSize, int
 
 // The source column (or row) that output column `o` shows.
 int BlockSource(int o, int srcSize, int outSize);
+
+// An icon for a home screen, which wants it opaque and within a safe area: `src` enlarged
+// in whole blocks to at most `sharePercent` of `outSize` across, in the middle of an
+// `outSize` square of the opaque colour `background` (0xRRGGBB) that shows through its
+// transparent pixels.
+std::vector<std::uint32_t> OpaqueTile(const std::uint32_t* src, int srcSize, int outSize,
+                                      int sharePercent, std::uint32_t background);

@@ -2,6 +2,9 @@
 // whole-pixel blocks when SIZE is larger.
 // qx_iconpng ico OUT.ico: the same picture as a Windows icon file at 16, 32, 48 and 256 px
 // (16 takes every other pixel of the 32).
+// qx_iconpng tile SIZE SHARE OUT.png: an opaque SIZE square for a home screen (a web app's
+// maskable icon, a touch icon): the icon in whole-pixel blocks at most SHARE percent of it
+// across, in its middle, on black.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,23 +69,42 @@ int WriteIco(const char* program, const std::string& path) {
   return 0;
 }
 
+// A square ARGB picture as an RGBA PNG; nothing left behind on failure.
+int WritePicture(const char* program, const char* path, int size,
+                 const std::vector<std::uint32_t>& argb) {
+  const auto rgba = ToRgba(argb);
+  std::string error;
+  if (!WritePngFile(path, size, size, 4, rgba.data(), error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    std::remove(path);
+    return 1;
+  }
+  return 0;
+}
+
+int WriteTile(const char* program, int size, int share, const char* path) {
+  if (size < kProgramIconSize || share < 1 || share > 100) {
+    std::fprintf(stderr, "usage: %s tile SIZE SHARE OUT.png  (SIZE at least %d, SHARE 1-100)\n",
+                 program, kProgramIconSize);
+    return 2;
+  }
+  constexpr std::uint32_t kBlack = 0x000000;
+  return WritePicture(program, path, size,
+                      OpaqueTile(ProgramIconArgb().data(), kProgramIconSize, size, share, kBlack));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "ico") return WriteIco(argv[0], argv[2]);
+  if (argc == 5 && std::string(argv[1]) == "tile")
+    return WriteTile(argv[0], std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
   if (size < kProgramIconSize || size % 2 != 0) {
     std::fprintf(stderr, "usage: %s SIZE OUT.png  (SIZE even, at least %d)\n", argv[0],
                  kProgramIconSize);
     return 2;
   }
-  const auto& icon = ProgramIconArgb();
-  std::string error;
-  const auto rgba = ToRgba(BlockScale(icon.data(), kProgramIconSize, size));
-  if (!WritePngFile(argv[2], size, size, 4, rgba.data(), error)) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  return WritePicture(argv[0], argv[2], size,
+                      BlockScale(ProgramIconArgb().data(), kProgramIconSize, size));
 }

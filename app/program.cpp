@@ -1,3 +1,5 @@
+// The run from start to exit: the settings, the options window, the devices, play, and every
+// save of the settings.
 #include "app/program.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Quendrix.ini read at start and saved at the end, through the store and the table of keys.
 #include "startup/settings_file.h"
 
 #include <algorithm>

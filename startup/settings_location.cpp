@@ -1,3 +1,4 @@
+// Which folder's Quendrix.ini a run reads and where it writes it.
 #include "startup/settings_location.h"
 
 #include <string>

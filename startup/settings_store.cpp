@@ -1,3 +1,4 @@
+// The settings store: a sections-and-keys file read a window at a time, or written whole.
 #include "startup/settings_store.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The back buffer in the canvas's byte order, and the band of rows that changed since the last
+// frame.
 #include "platform/kit/canvas_pixels.h"
 
 #include <cstddef>

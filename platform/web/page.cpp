@@ -1,3 +1,4 @@
+// The program's side of the page: its clock, its canvas, its waits, its dialog and its end.
 #include "platform/web/page.h"
 
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// The canvas's pixels at every depth, and the band of changed rows sent to it.
 #include "platform/kit/canvas_pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Where the settings are read and written: writable folders, the per-user file, the better of
+// two files.
 #include "temp_dir.h"
 #include "startup/settings_location.h"
 

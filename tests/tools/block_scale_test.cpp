@@ -1,3 +1,4 @@
+// The icon scaled by whole blocks, and the opaque tile the web app's icons are made from.
 #include "tools/iconpng/block_scale.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// UTF-8 and Windows' wide strings, and paths in the form the Windows API takes.
 #include "text_conversion.h"
 
 #include <windows.h>

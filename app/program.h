@@ -1,4 +1,5 @@
 #pragma once
+// The run from start to exit, shared by the desktop's main and the page's.
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The back buffer: the game's 640 by 480 screen in memory, in the display's depth.
 #include <cstddef>
 #include <cstdint>
 #include <new>

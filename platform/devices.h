@@ -1,4 +1,6 @@
 #pragma once
+// What the game asks of a system driver: windows and controls, devices, the screen, sound and
+// keys.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Where a window of a given size stands centred on the primary screen.
 
 class Devices;
 

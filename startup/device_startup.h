@@ -1,4 +1,5 @@
 #pragma once
+// Starting the devices and opening the screen, with the start-up error messages.
 
 struct GameState;
 struct Services;

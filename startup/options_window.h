@@ -1,4 +1,5 @@
 #pragma once
+// The options window that asks for sound and window or full screen before play.
 
 class Devices;
 struct GameState;

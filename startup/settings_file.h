@@ -1,4 +1,5 @@
 #pragma once
+// Quendrix.ini read at the start of a run and saved at its end.
 #include <cstdint>
 #include <string>
 

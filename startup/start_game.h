@@ -1,4 +1,5 @@
 #pragma once
+// Everything before the first frame, and where a run's options come from.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -1,4 +1,5 @@
 #pragma once
+// The options window's controls and the message box painted on an SDL renderer.
 #include <string>
 
 struct SDL_Renderer;

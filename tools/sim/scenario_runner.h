@@ -1,4 +1,5 @@
 #pragma once
+// The scenario runner: the real game on headless devices, driven line by line by a script.
 #include <cstdint>
 #include <iosfwd>
 #include <stdexcept>

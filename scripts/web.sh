@@ -71,7 +71,14 @@ cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_ren
 build/tests/qx_platform_sdl_controls_render_test \
   --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
 
-QX_SITE="$root/build-web" QX_NODE_SIM="$root/build-web-cmake/tools/sim/quendrix-sim.js" \
+# The page is tested as a player opens it: run as root, as the ordinary user nobody, with
+# Chromium's sandbox on, as a player's browser has it.
+. scripts/player_lib.sh
+player_reaches "$root"
+home=$(player_home)
+trap 'rm -rf "$home"' EXIT
+as_player "$home" env QX_SITE="$root/build-web" \
+  QX_NODE_SIM="$root/build-web-cmake/tools/sim/quendrix-sim.js" \
   QX_DESKTOP_SIM="$root/build/tools/sim/quendrix-sim" \
   QX_OPTIONS_PNG="$root/build/options_window.png" \
   node tests/web/run.js

@@ -26,6 +26,8 @@ cmake --build build-windows/host -j"$jobs" --target quendrix-assetgen qx_iconpng
 # player runs it (tests/windows/as_player.sh): run as root, as the ordinary user nobody,
 # whose prefix it is.
 player=tests/windows/as_player.sh
+. scripts/player_lib.sh
+player_reaches "$root"
 wine_dir=$(mktemp -d)
 if [ "$(id -u)" = 0 ]; then
   chmod 755 "$wine_dir"

@@ -25,7 +25,7 @@ target_sources(quendrix PRIVATE ${CMAKE_BINARY_DIR}/quendrix.rc)
 # threads library comes from Debian's MinGW-w64 package.
 install(TARGETS quendrix RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
-foreach(lib SDL2 SDL2_ttf FreeType zlib)
+foreach(lib SDL2 zlib)
   install(FILES ${QX_MINGW_PREFIX}/licences/${lib}.txt DESTINATION licences)
 endforeach()
 if(EXISTS /usr/share/doc/mingw-w64-common/copyright)

@@ -32,13 +32,16 @@ void FramePacer::SetCap(int fps) {
 
 void FramePacer::Wait() {
   if (fps_ == 0) return;
+  // The first moment that is "more than" the interval after the last return.
+  const std::int64_t due = lastReturnNs_ + intervalNs_ + 1;
   std::int64_t now = clock_.nowNs();
-  const std::int64_t remaining = lastReturnNs_ + intervalNs_ - now;
-  if (remaining > clock_.spinMarginNs)
-    clock_.sleepUntilNs(lastReturnNs_ + intervalNs_ - clock_.spinMarginNs);
-  // "More than" the interval: equal is not yet enough.
-  do {
+  if (due - now > clock_.spinMarginNs) clock_.sleepUntilNs(due - clock_.spinMarginNs);
+  now = clock_.nowNs();
+  // Woken early: without a margin the sleep is trusted to come closer, with one the rest
+  // is spun.
+  while (now < due) {
+    if (clock_.spinMarginNs == 0) clock_.sleepUntilNs(due);
     now = clock_.nowNs();
-  } while (now - lastReturnNs_ <= intervalNs_);
+  }
   lastReturnNs_ = now;
 }

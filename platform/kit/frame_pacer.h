@@ -6,22 +6,18 @@
 // after more than 1/(N + 1) s has passed since its previous return. A slow frame is not
 // caught up: the next interval counts from when the slow one really returned.
 //
-// It sleeps through most of the interval and spins only for the last part, so a waiting
-// loop costs a few per cent of a core instead of all of it.
+// It sleeps to the deadline itself, so a waiting loop costs next to nothing. Only a clock
+// whose sleep cannot be trusted to wake close to its target (a browser's timer) names a
+// margin: sleeping then stops that long before the deadline and the rest is spun.
 class FramePacer {
  public:
-  // Sleeping stops this long before the deadline, which leaves room for the sleep
-  // waking up late (typically tens of microseconds here); the rest is spun.
-  static constexpr std::int64_t kSpinMarginNs = 500'000;
-
   struct Clock {
-    std::function<std::int64_t()> nowNs;                  // monotonic, nanoseconds
-    std::function<void(std::int64_t)> sleepUntilNs;       // may wake a little late
-    // A clock whose sleep already stops short of its target (a browser's whole
-    // milliseconds) needs less.
-    std::int64_t spinMarginNs = kSpinMarginNs;
+    std::function<std::int64_t()> nowNs;             // monotonic, nanoseconds
+    // Sleeps until about the given reading of nowNs; may wake early or late.
+    std::function<void(std::int64_t)> sleepUntilNs;
+    std::int64_t spinMarginNs = 0;
   };
-  // The high-resolution monotonic counter and the system's sleep.
+  // std::chrono's monotonic clock and its sleep.
   static Clock SystemClock();
 
   FramePacer() : FramePacer(SystemClock()) {}

@@ -47,7 +47,7 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
   -DQX_HOST_TOOLS="$root/build-web-cmake/host" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
-cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix-sim
+cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix_precompressed quendrix-sim
 
 if [ "$what" = serve ]; then
   port=${2:-8000}

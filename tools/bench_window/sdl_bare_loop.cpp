@@ -31,6 +31,9 @@
 #include <vector>
 
 #include <time.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 constexpr int kWidth = 640;
@@ -120,6 +123,10 @@ int main(int argc, char** argv) {
   if (texture == nullptr) return Fail("SDL_CreateTexture");
 
   const bool spin = EnvSet("BENCH_SPIN");
+#if defined(__linux__)
+  // The game's pacer takes the same: its wakes do not slip by Linux's 50 us timer slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
   std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
   const std::int64_t intervalNs = 1'000'000'000 / kFramesPerSecond;
   const std::int64_t endNs = NowNs() + static_cast<std::int64_t>(seconds * 1e9);

@@ -4,6 +4,9 @@
 #include "platform/os/precise_sleep.h"
 
 #include <time.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -15,6 +18,10 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
 void SleepUntilSteadyNs(std::int64_t deadlineNs) {
 #if defined(__linux__)
+  // Linux may let a sleeping thread's wake slip by its timer slack, 50 us by default, to
+  // gather wake-ups; for the one thread that paces frames, a nanosecond (set once).
+  static const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  (void)slackSet;
   const timespec deadline{static_cast<time_t>(deadlineNs / kNsPerSecond),
                           static_cast<long>(deadlineNs % kNsPerSecond)};
   // A signal handled meanwhile ends the sleep early: it goes on to the same deadline.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -174,13 +175,6 @@ TEST(TextOpen, RefusesWithoutAGlyphTable) {
 
 // --- the table itself ---
 
-const GlyphTable& Embedded() {
-  const GlyphTable* table = GlyphTable::Embedded();
-  EXPECT_NE(table, nullptr);
-  static const GlyphTable empty = *GlyphTable::Read(glyphs::GlyphTableBytes());
-  return table != nullptr ? *table : empty;
-}
-
 std::vector<std::uint8_t> EmbeddedBytes() {
   const auto bytes = glyphs::GlyphTableBytes();
   return {bytes.begin(), bytes.end()};
@@ -308,18 +302,27 @@ TEST(TextLayout, GlyphsOutsideTheLineWidenTheBox) {
   EXPECT_EQ(image.coverage[4], 0);
 }
 
-// The dialog's texts keep the sizes the classic layout was made for.
+// The dialog's texts keep to the room the classic layout gives them: a radio button's or
+// check box's text from 17 pixels past its left edge, a push button's inside its 2-pixel
+// frames on each side.
 TEST(TextLayout, DialogTextsFitTheirControls) {
-  const GlyphTable::Face& dialog = Embedded().Of(glyphs::Face::Dialog);
+  const GlyphTable* table = GlyphTable::Embedded();
+  ASSERT_NE(table, nullptr);
+  const GlyphTable::Face& dialog = table->Of(glyphs::Face::Dialog);
   struct Fits {
     std::string text;
     int maxWidth;
   };
-  for (const Fits& f : std::vector<Fits>{{"Start Game", 65 - 4}, {"Keyboard", 60}}) {
+  constexpr int kGlyphAndGap = 13 + 4;
+  for (const Fits& f : std::vector<Fits>{{"Keyboard", 69 - kGlyphAndGap},
+                                         {"Joystick", 61 - kGlyphAndGap},
+                                         {"Use Audio", 149 - kGlyphAndGap},
+                                         {"Window Mode", 149 - kGlyphAndGap},
+                                         {"Start Game", 65 - 4}}) {
     int w = 0, h = 0;
     MeasureText(dialog, f.text, w, h);
     EXPECT_LE(w, f.maxWidth) << f.text;
-    EXPECT_GT(w, f.maxWidth / 2) << f.text;
+    EXPECT_GT(w, 4 * static_cast<int>(f.text.size())) << f.text;  // real letters, not slivers
     EXPECT_GE(h, 11) << f.text;
     EXPECT_LE(h, 14) << f.text;
   }
@@ -329,7 +332,7 @@ TEST(TextLayout, DialogTextsFitTheirControls) {
                          [](std::uint8_t v) { return v != 0 && v != 255; });
   };
   EXPECT_GT(greys(RenderText(dialog, "Start Game")), 10);
-  EXPECT_EQ(greys(RenderText(Embedded().Of(glyphs::Face::Game), "Start Game")), 0);
+  EXPECT_EQ(greys(RenderText(table->Of(glyphs::Face::Game), "Start Game")), 0);
 }
 
 }  // namespace

@@ -134,6 +134,45 @@ TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
   }
 }
 
+// A sleep that keeps waking late (Wine's timer) is learnt: sleeping stops that much (and
+// a little) earlier and the rest is spun, so frames come on time again; lateness within
+// what a frame can take is left as it is, and no more than the cap is ever spun.
+TEST(FramePacer, LearnsASleepThatKeepsWakingLate) {
+  struct Case {
+    std::int64_t lateWakeNs;
+    std::int64_t marginNs;  // learnt after a second of frames
+  };
+  // The wake is noticed a clock read (1 us) later still.
+  for (const Case c : {Case{50'000, 0}, Case{90'000, 0},
+                       Case{kMs, kMs + 1'000 + FramePacer::kLatenessHeadroomNs},
+                       Case{5 * kMs, FramePacer::kMaxLearntMarginNs}}) {
+    FakeClock clock;
+    clock.lateWakeNs = c.lateWakeNs;
+    FramePacer pacer(clock.Bind());
+    pacer.SetCap(75);
+    for (int frame = 0; frame < 75; ++frame) pacer.Wait();
+    EXPECT_EQ(pacer.MarginNs(), c.marginNs) << c.lateWakeNs;
+    // Frames on time again where the learnt margin covers the lateness.
+    std::int64_t last = clock.now;
+    pacer.Wait();
+    const std::int64_t late = clock.now - last - kInterval75;
+    EXPECT_GT(late, 0) << c.lateWakeNs;
+    EXPECT_LE(late, std::max<std::int64_t>(c.lateWakeNs - c.marginNs, 0) + 3 * clock.readCostNs)
+        << c.lateWakeNs;
+  }
+}
+
+TEST(FramePacer, ALoneLateWakeLeavesNoTrace) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  pacer.SetCap(75);
+  for (int frame = 0; frame < 40; ++frame) {
+    clock.lateWakeNs = frame == 20 ? 8 * kMs : 0;
+    pacer.Wait();
+    EXPECT_EQ(pacer.MarginNs(), 0) << "frame " << frame;
+  }
+}
+
 TEST(FramePacer, ASlowFrameIsNotCaughtUp) {
   FakeClock clock;
   FramePacer pacer(clock.Bind());

@@ -1,9 +1,9 @@
 #include "app/program.h"
+#include "platform/kit/baked_text.h"
 #include "platform/os/file_system.h"
 #include "platform/os/signals.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_user_data_dir.h"
-#include "platform/ttf/ttf_text_painter.h"
 #include "startup/settings_location.h"
 
 // The game takes no command-line arguments.

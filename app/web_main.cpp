@@ -1,9 +1,9 @@
 // The program in a web page: the same run as on the desktop, on the SDL driver with the
 // page's pieces, its settings in the page's persistent folder.
 #include "app/program.h"
+#include "platform/kit/baked_text.h"
 #include "platform/os/file_system.h"
 #include "platform/sdl/sdl_devices.h"
-#include "platform/ttf/ttf_text_painter.h"
 #include "platform/web/page.h"
 #include "platform/web/web_devices.h"
 #include "startup/settings_location.h"

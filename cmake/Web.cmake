@@ -57,4 +57,14 @@ function(qx_web_site program site)
     DEPENDS ${program} ${outputs} ${web}/service_worker.js ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
     COMMENT "The page's service worker" VERBATIM)
   add_custom_target(${program}_offline ALL DEPENDS ${site}/sw.js)
+
+  # Each file's gzip and brotli copies beside it, written anew by every build.
+  find_program(QX_GZIP gzip REQUIRED)
+  find_program(QX_BROTLI brotli REQUIRED)
+  add_custom_target(${program}_precompressed ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DGZIP=${QX_GZIP} -DBROTLI=${QX_BROTLI}
+            -P ${CMAKE_SOURCE_DIR}/cmake/Precompress.cmake
+    COMMENT "The page's precompressed copies"
+    VERBATIM)
+  add_dependencies(${program}_precompressed ${program} ${program}_page ${program}_offline)
 endfunction()

@@ -61,12 +61,13 @@ qx_licence_body(${_ours} MIT _mit)
 qx_windows_licence(Quendrix "Quendrix ${PROJECT_VERSION}\nCopyright 2026 The Quendrix developers\n\n${_mit}")
 qx_licence_body(${_ours} bitstream-vera _vera)
 string(CONCAT _fonts
-  "DejaVu Sans and DejaVu Sans Bold, carried unmodified inside quendrix.exe.\n"
+  "The glyphs of the game's text come from DejaVu Sans and DejaVu Sans Bold, rendered\n"
+  "at build time and carried as bitmaps inside quendrix.exe.\n"
   "Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n"
   "Bitstream Vera is a trademark of Bitstream, Inc.\n"
   "DejaVu changes are in public domain.\n\n${_vera}")
 qx_windows_licence(DejaVu-fonts "${_fonts}")
-foreach(lib SDL2 SDL2_ttf FreeType zlib)
+foreach(lib SDL2 zlib)
   file(READ ${QX_MINGW_PREFIX}/licences/${lib}.txt _text)
   qx_windows_licence(${lib} "${_text}")
 endforeach()

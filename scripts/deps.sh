@@ -5,7 +5,9 @@
 # as root, otherwise prints the exact install line and fails.
 set -eu
 what=${1:-run}
-pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libpng-dev"
+# FreeType and HarfBuzz render and kern the glyphs of the game's text at build time.
+pkgs="cmake make g++ pkg-config libsdl2-dev libx11-dev fonts-dejavu-core libfreetype-dev
+  libharfbuzz-dev libpng-dev"
 if [ "$what" = test ]; then
   pkgs="$pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
@@ -15,12 +17,12 @@ fi
 if [ "$what" = windows ]; then
   # dpkg-dev unpacks Debian's source packages of the libraries; googletest is a source package.
   pkgs="$pkgs g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils dpkg-dev
-    googletest libfreetype-dev zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip"
+    googletest zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip"
 fi
 if [ "$what" = web ]; then
-  # Emscripten builds the libraries from Debian's source packages (dpkg-dev unpacks them).
-  pkgs="$pkgs emscripten chromium nodejs python3 dpkg-dev xz-utils
-    libfreetype-dev libharfbuzz-dev zlib1g-dev"
+  # Emscripten builds the libraries from Debian's source packages (dpkg-dev unpacks them);
+  # brotli and gzip write the page's precompressed copies.
+  pkgs="$pkgs emscripten chromium nodejs python3 dpkg-dev xz-utils zlib1g-dev brotli gzip"
 fi
 missing=""
 for p in $pkgs; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows (MinGW-w64) copies of the libraries the game links: SDL2, SDL2_ttf,
-# FreeType, and zlib and libpng for the simulator's PNG shots, each from Debian's source
+# Builds the Windows (MinGW-w64) copies of the libraries the game links: SDL2, and zlib and
+# libpng for the simulator's PNG shots, each from Debian's source
 # package of the version the Linux build uses, plus GoogleTest from Debian's source for the
 # Windows test executables. Static libraries only, so quendrix.exe needs no DLL.
 #
@@ -25,7 +25,7 @@ say() { echo "mingw_libs: $*" >&2; }
 
 # Binary packages the Linux build uses; their source packages are the ones built here.
 # googletest is Debian's source package itself, installed under /usr/src.
-linux_packages="libsdl2-dev libsdl2-ttf-dev libfreetype-dev zlib1g-dev libpng-dev"
+linux_packages="libsdl2-dev zlib1g-dev libpng-dev"
 
 declare -A src_version
 for p in $linux_packages googletest; do
@@ -45,8 +45,8 @@ recipe_hash=$( {
   echo "$compiler"
   cat "$0" "$here/debian_sources.sh" "$toolchain"
 } | sha256sum | cut -c1-10)
-key="sdl2-$(debian_upstream "${src_version[libsdl2]}")-ttf-$(debian_upstream "${src_version[libsdl2-ttf]}")"
-key+="-ft-$(debian_upstream "${src_version[freetype]}")-png-$(debian_upstream "${src_version[libpng1.6]}")"
+key="sdl2-$(debian_upstream "${src_version[libsdl2]}")"
+key+="-png-$(debian_upstream "${src_version[libpng1.6]}")"
 key+="-z-$(debian_upstream "${src_version[zlib]}")-gtest-$(debian_upstream "${src_version[googletest]}")"
 prefix="$cache/mingw-$key-$recipe_hash"
 
@@ -103,8 +103,6 @@ cmake_build() {
 }
 
 sdl=$(unpack libsdl2)
-ttf=$(unpack libsdl2-ttf)
-ft=$(unpack freetype)
 zlib=$(unpack zlib)
 png=$(unpack libpng1.6)
 
@@ -126,17 +124,7 @@ cmake_build libpng "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -Dld-version-script=OFF \
   -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
 
-# FreeType renders the game's TrueType fonts: zlib as in Debian's build (it also keeps
-# FreeType from compiling in a copy of its own, whose symbols would clash with zlib's), and
-# none of the libraries for colour, web or bzip2-compressed fonts.
-cmake_build freetype "$ft" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-  -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
-
 cmake_build SDL2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-
-cmake_build SDL2_ttf "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage/lib/cmake/SDL2"
 
 # Windows threads inside GoogleTest, as its headers assume on Windows anyway.
 cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
@@ -146,8 +134,6 @@ echo "googletest ${src_version[googletest]}" >>"$work/built-versions"
 # The licences that travel with a Windows zip.
 mkdir -p "$stage/licences"
 cp "$sdl/LICENSE.txt" "$stage/licences/SDL2.txt"
-cp "$ttf/LICENSE.txt" "$stage/licences/SDL2_ttf.txt"
-cp "$ft/docs/FTL.TXT" "$stage/licences/FreeType.txt"
 cp "$png/LICENSE" "$stage/licences/libpng.txt"
 cp "$zlib/LICENSE" "$stage/licences/zlib.txt"
 

@@ -28,6 +28,11 @@ jobs=${JOBS:-$(nproc)}
 scripts/deps.sh test
 prefix=$(scripts/web_deps.sh | tail -n1)
 
+# The asset generator renders the glyphs through this machine's FreeType: it comes from a
+# build for this machine, as for Windows.
+cmake -S . -B build-web-cmake/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF >/dev/null
+cmake --build build-web-cmake/host -j"$jobs" --target quendrix-assetgen qx_iconpng
+
 # Emscripten on Debian: its JavaScript modules only through NODE_PATH, Debian's python3
 # rather than another one earlier on the PATH, and no EM_CACHE (the cache is frozen).
 export NODE_PATH=/usr/share/nodejs
@@ -35,15 +40,17 @@ export PATH=/usr/bin:$PATH
 unset EM_CACHE
 
 fonts=/usr/share/fonts/truetype/dejavu
-# Programs the build runs (the asset generator, the icon writer) run on Node; emcmake's own
-# choice passes a flag that current Node versions refuse.
+# Programs the build runs (the icon writer) run on Node; emcmake's own choice passes a flag
+# that current Node versions refuse.
 # pkg-config looks in the WebAssembly libraries' folder alone, never in the system's.
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   emcmake cmake -S . -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
+  -DQX_HOST_TOOLS="$root/build-web-cmake/host" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
-cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix_offline quendrix-sim
+cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix_offline \
+  quendrix_precompressed quendrix-sim
 
 if [ "$what" = serve ]; then
   port=${2:-8000}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the browser build's toolchain ready: its Debian packages (Emscripten, Chromium,
 # Node; scripts/deps.sh web), the deb-src entries for the configured Debian mirror, and
-# SDL2, SDL2_ttf, FreeType, HarfBuzz, libpng and zlib compiled to WebAssembly from Debian's
-# source packages of the very versions the Linux build links (scripts/debian_sources.sh).
+# SDL2, libpng and zlib compiled to WebAssembly from Debian's source packages of the very
+# versions the Linux build links (scripts/debian_sources.sh).
 # The libraries are built once into a cache outside the checkout, named by those versions,
 # and rebuilt when one of them (or the recipe below) changes.
 # Prints the libraries' prefix as its last line.
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh web >&2
 . scripts/debian_sources.sh
 # Bump when the way the libraries are built changes, so old caches are not reused.
-recipe=5
+recipe=6
 
 # Emscripten's traps on Debian: its JavaScript modules are found only through NODE_PATH, and
 # it must run on Debian's python3, not on another one earlier on the PATH. EM_CACHE stays
@@ -29,15 +29,12 @@ unset EM_CACHE
 # What the Linux build links: source package and version behind each binary package.
 src_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 sdl_src=$(src_of libsdl2-dev)
-ttf_src=$(src_of libsdl2-ttf-dev)
-ft_src=$(src_of libfreetype-dev)
-hb_src=$(src_of libharfbuzz-dev)
 png_src=$(src_of libpng-dev)
 z_src=$(src_of zlib1g-dev)
 emcc_version=$(emcc -dumpversion)
 # Versions without their epoch ("1:"), which only orders versions of one package.
 v() { local x=${1#*=}; echo "${x#*:}"; }
-key="sdl2-$(v "$sdl_src")_ttf-$(v "$ttf_src")_ft-$(v "$ft_src")_hb-$(v "$hb_src")_png-$(v "$png_src")_z-$(v "$z_src")"
+key="sdl2-$(v "$sdl_src")_png-$(v "$png_src")_z-$(v "$z_src")"
 key="${key}_emcc-${emcc_version}_r${recipe}"
 
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quendrix
@@ -53,13 +50,13 @@ if [ ! -f "$prefix/.complete" ]; then
     trap 'rm -rf "$work"' EXIT
     jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
     log=$work/build.log
-    echo "Building SDL2, SDL2_ttf, FreeType, HarfBuzz, libpng and zlib for WebAssembly into $prefix (a few minutes; log: $log)" >&2
+    echo "Building SDL2, libpng and zlib for WebAssembly into $prefix (a few minutes; log: $log)" >&2
     set +e
     (
       set -e
       cd "$work"
       fetched=""
-      for src in "$sdl_src" "$ttf_src" "$ft_src" "$hb_src" "$png_src" "$z_src"; do
+      for src in "$sdl_src" "$png_src" "$z_src"; do
         dsc=$(debian_source "${src%%=*}" "${src#*=}" "$cache_root/src")
         fetched="$fetched $(basename "$dsc" .dsc)"
         # Each tree under the name of its source package, with Debian's patches applied
@@ -77,7 +74,7 @@ if [ ! -f "$prefix/.complete" ]; then
         DESTDIR=$stage cmake --install "b-$name"
       }
       # Each library finds the ones it builds on in the staging prefix: zlib before
-      # libpng (the simulator's screenshots), FreeType and SDL2 before SDL2_ttf.
+      # libpng (the simulator's screenshots).
       # Debian's zlib tarball lacks files its CMake project needs; its own configure
       # script builds the static library.
       (cd zlib && emconfigure ./configure --static --prefix="$prefix" &&
@@ -85,39 +82,7 @@ if [ ! -f "$prefix/.complete" ]; then
       build libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
         -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a"
-      # FreeType's own copy of zlib would clash with the real one at the link: it takes
-      # that one instead, as Debian's does.
-      build freetype freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a" \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-      # SDL2_ttf shapes its text with HarfBuzz on Linux (Debian builds it so): the same
-      # here, or the glyphs of a line stand a pixel apart from the desktop's.
-      build harfbuzz harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
-        -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
-        -DFREETYPE_INCLUDE_DIR_ft2build="$stage$prefix/include/freetype2" \
-        -DFREETYPE_INCLUDE_DIR_freetype2="$stage$prefix/include/freetype2" \
-        -DFREETYPE_LIBRARY="$stage$prefix/lib/libfreetype.a"
       build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-      build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
-        -Dharfbuzz_LIBRARY="$stage$prefix/lib/libharfbuzz.a" \
-        -Dharfbuzz_INCLUDE_PATH="$stage$prefix/include/harfbuzz" \
-        -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$stage$prefix/lib/cmake/SDL2" \
-        -DFREETYPE_INCLUDE_DIRS="$stage$prefix/include/freetype2" \
-        -DFREETYPE_LIBRARY="$stage$prefix/lib/libfreetype.a"
-      # SDL2_ttf's CMake project writes no pkg-config file; the game's build finds its
-      # libraries through pkg-config, so one is written here.
-      cat >"$stage$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SDL2_ttf
-Description: TrueType fonts for SDL2
-Version: ${ttf_src#*=}
-Requires: sdl2 freetype2
-Libs: -L\${libdir} -lSDL2_ttf -lharfbuzz
-Cflags: -I\${includedir}/SDL2
-EOF
       echo "built from:$fetched; emcc $emcc_version; recipe $recipe" >"$stage$prefix/.complete"
     ) >"$log" 2>&1
     status=$?
@@ -130,10 +95,8 @@ EOF
     # Only a complete build is moved into place; a stale half folder is replaced.
     rm -rf "$prefix"
     mv "$work/stage$prefix" "$prefix"
-    # Builds for older versions or recipes are not used again.
-    for old in "$cache_root"/wasm-sdl2-*; do
-      [ "$old" = "$prefix" ] || rm -rf "$old"
-    done
+    # Builds for other versions or recipes stay: other checkouts of the project may be
+    # at another recipe and use them.
   fi
 fi
 echo "$prefix"

@@ -1,6 +1,8 @@
-// quendrix-assetgen OUTDIR: draws the game's pictures and synthesises its sounds, and writes
-// each as a BMP or WAV file, the whole block of them end to end (asset_block.bin), and a
-// contact sheet of the pictures (contact_sheet.png). Every run writes the same bytes.
+// quendrix-assetgen OUTDIR REGULAR.ttf BOLD.ttf: draws the game's pictures and synthesises
+// its sounds, and writes each as a BMP or WAV file, the whole block of them end to end
+// (asset_block.bin), a contact sheet of the pictures (contact_sheet.png), and the glyphs
+// of the program's text rendered from the two fonts (glyph_table.bin). Every run writes
+// the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "assets/asset_block.h"
 #include "bmp_file.h"
 #include "contact_sheet.h"
+#include "glyph_baker.h"
 #include "pictures.h"
 #include "sounds.h"
 #include "wav_file.h"
@@ -46,8 +49,8 @@ std::uint8_t BannerPadding(int row, int i) { return static_cast<std::uint8_t>(0x
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s OUTDIR REGULAR.ttf BOLD.ttf\n", argv[0]);
     return 2;
   }
   const fs::path outDir = argv[1];
@@ -117,6 +120,16 @@ int main(int argc, char** argv) {
   };
   if (!WriteContactSheet((outDir / "contact_sheet.png").string(), sheet)) {
     std::fprintf(stderr, "%s: cannot write the contact sheet\n", argv[0]);
+    return 1;
+  }
+  std::string fontError;
+  const std::vector<std::uint8_t> glyphTable = BakeGlyphTable(argv[2], argv[3], fontError);
+  if (glyphTable.empty()) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], fontError.c_str());
+    return 1;
+  }
+  if (!WriteFile(outDir / "glyph_table.bin", glyphTable)) {
+    std::fprintf(stderr, "%s: cannot write the glyph table\n", argv[0]);
     return 1;
   }
   // The block goes last: it is what the build waits for.

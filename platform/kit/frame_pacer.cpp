@@ -1,6 +1,8 @@
 #include "platform/kit/frame_pacer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -30,15 +32,36 @@ void FramePacer::SetCap(int fps) {
   lastReturnNs_ = clock_.nowNs();
 }
 
+std::int64_t FramePacer::MarginNs() const {
+  const int known = std::min(latenessCount_, kLatenessSamples);
+  if (known <= kLatenessRank) return clock_.spinMarginNs;
+  std::array<std::int64_t, kLatenessSamples> sorted = lateness_;
+  std::nth_element(sorted.begin(), sorted.begin() + kLatenessRank, sorted.begin() + known,
+                   std::greater<>());
+  const std::int64_t late = sorted[kLatenessRank];
+  const std::int64_t learnt =
+      late > kTolerableLatenessNs ? std::min(late + kLatenessHeadroomNs, kMaxLearntMarginNs) : 0;
+  return clock_.spinMarginNs + learnt;
+}
+
 void FramePacer::Wait() {
   if (fps_ == 0) return;
+  // The first moment that is "more than" the interval after the last return.
+  const std::int64_t due = lastReturnNs_ + intervalNs_ + 1;
+  const std::int64_t margin = MarginNs();
   std::int64_t now = clock_.nowNs();
-  const std::int64_t remaining = lastReturnNs_ + intervalNs_ - now;
-  if (remaining > clock_.spinMarginNs)
-    clock_.sleepUntilNs(lastReturnNs_ + intervalNs_ - clock_.spinMarginNs);
-  // "More than" the interval: equal is not yet enough.
-  do {
+  if (due - now > margin) {
+    const std::int64_t target = due - margin;
+    clock_.sleepUntilNs(target);
     now = clock_.nowNs();
-  } while (now - lastReturnNs_ <= intervalNs_);
+    lateness_[latenessCount_++ % kLatenessSamples] = std::max<std::int64_t>(0, now - target);
+    if (latenessCount_ == 2 * kLatenessSamples) latenessCount_ = kLatenessSamples;
+  }
+  // Woken early: without a margin the sleep is trusted to come closer, with one the rest
+  // is spun.
+  while (now < due) {
+    if (margin == 0) clock_.sleepUntilNs(due);
+    now = clock_.nowNs();
+  }
   lastReturnNs_ = now;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -6,22 +7,31 @@
 // after more than 1/(N + 1) s has passed since its previous return. A slow frame is not
 // caught up: the next interval counts from when the slow one really returned.
 //
-// It sleeps through most of the interval and spins only for the last part, so a waiting
-// loop costs a few per cent of a core instead of all of it.
+// It sleeps to the deadline itself, so a waiting loop costs next to nothing. Where the
+// sleep wakes later than a frame can take (Wine's timer wakes about a millisecond late),
+// the pacer learns how late and stops sleeping that much earlier, spinning the rest; a
+// clock whose sleep cannot be trusted at all (a browser's timer) names a margin of its own
+// on top.
 class FramePacer {
  public:
-  // Sleeping stops this long before the deadline, which leaves room for the sleep
-  // waking up late (typically tens of microseconds here); the rest is spun.
-  static constexpr std::int64_t kSpinMarginNs = 500'000;
+  // Lateness of the sleep that is taken as it comes, not spun out.
+  static constexpr std::int64_t kTolerableLatenessNs = 100'000;
+  // Spun beyond the learnt lateness, for the wakes a little later still.
+  static constexpr std::int64_t kLatenessHeadroomNs = 100'000;
+  // No more is ever spun for lateness: a sleep later than this is a system held up.
+  static constexpr std::int64_t kMaxLearntMarginNs = 2'000'000;
+  // The lateness learnt is a high one of the last few sleeps' (the fourth latest of
+  // sixteen): a lone late wake (the system busy for a moment) leaves no trace.
+  static constexpr int kLatenessSamples = 16;
+  static constexpr int kLatenessRank = 3;
 
   struct Clock {
-    std::function<std::int64_t()> nowNs;                  // monotonic, nanoseconds
-    std::function<void(std::int64_t)> sleepUntilNs;       // may wake a little late
-    // A clock whose sleep already stops short of its target (a browser's whole
-    // milliseconds) needs less.
-    std::int64_t spinMarginNs = kSpinMarginNs;
+    std::function<std::int64_t()> nowNs;             // monotonic, nanoseconds
+    // Sleeps until about the given reading of nowNs; may wake early or late.
+    std::function<void(std::int64_t)> sleepUntilNs;
+    std::int64_t spinMarginNs = 0;
   };
-  // The high-resolution monotonic counter and the system's sleep.
+  // std::chrono's monotonic clock and its sleep.
   static Clock SystemClock();
 
   FramePacer() : FramePacer(SystemClock()) {}
@@ -35,12 +45,18 @@ class FramePacer {
 
   // Waits out the rest of the interval; returns at once with no cap.
   void Wait();
+  // How long before the deadline sleeping stops now: the clock's margin and whatever
+  // lateness of the sleep has been learnt.
+  std::int64_t MarginNs() const;
 
  private:
   Clock clock_;
   int fps_ = 0;
   std::int64_t intervalNs_ = 0;
   std::int64_t lastReturnNs_ = 0;
+  // How late the last sleeps woke, oldest overwritten first.
+  std::array<std::int64_t, kLatenessSamples> lateness_{};
+  int latenessCount_ = 0;
 };
 
 // True when waiting for the retrace of a display refreshing `refreshHz` times a second

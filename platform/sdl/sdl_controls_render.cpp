@@ -4,14 +4,13 @@
 #include "platform/sdl/sdl_controls_render.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/controls.h"
-#include "platform/fonts/embedded_fonts.h"
+#include "platform/kit/baked_text.h"
 #include "platform/kit/message_box.h"
 
 namespace {
@@ -32,10 +31,6 @@ constexpr Rgb kErrorRed{255, 0, 0};
 constexpr Rgb kErrorRim{128, 0, 0};
 constexpr Rgb kErrorCross{255, 255, 255};
 
-// 8 points on a 96-dpi screen: the size of the classic dialog font.
-constexpr int kFontPoints = 8;
-constexpr int kFontDpi = 96;
-
 constexpr int kBoxSize = 13;      // check box and radio button glyphs
 constexpr int kTextGap = 4;       // from the glyph to its text
 constexpr int kCaptionIndent = 8;  // group caption from the frame's left edge
@@ -47,19 +42,11 @@ constexpr const char* kCheckMark[] = {
 };
 constexpr int kCheckMarkOffset = 3;
 
-// Opened once for the whole run; TTF_Init is counted, so this reference keeps the
-// library up whatever the game's own text does.
-TTF_Font* DialogFont() {
-  static TTF_Font* font = [] {
-    if (TTF_Init() != 0) return static_cast<TTF_Font*>(nullptr);
-    SDL_RWops* rw = SDL_RWFromConstMem(qx_font_regular, static_cast<int>(qx_font_regular_size));
-    TTF_Font* f = rw == nullptr ? nullptr : TTF_OpenFontDPIRW(rw, 1, kFontPoints, kFontDpi, kFontDpi);
-    // Light hinting keeps DejaVu's wide letters narrow enough for the classic layout:
-    // "Start Game" then just fits its 65-pixel button and "Keyboard" its radio button.
-    if (f != nullptr) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    return f;
-  }();
-  return font;
+// The dialog face of the baked glyph table: the classic 8-point dialog font's place, in
+// DejaVu Sans; null if the table were unusable (no text then).
+const GlyphTable::Face* DialogFace() {
+  const GlyphTable* table = GlyphTable::Embedded();
+  return table != nullptr ? &table->Of(glyphs::Face::Dialog) : nullptr;
 }
 
 class Painter {
@@ -110,22 +97,27 @@ class Painter {
   // Size of a text in the dialog font; 0 x 0 without a font.
   void Measure(const std::string& text, int& w, int& h) {
     w = h = 0;
-    TTF_Font* f = DialogFont();
-    if (f == nullptr) return;
-    if (text.empty()) {
-      h = TTF_FontHeight(f);
-    } else {
-      TTF_SizeText(f, text.c_str(), &w, &h);
-    }
+    if (const GlyphTable::Face* face = DialogFace()) MeasureText(*face, text, w, h);
   }
-  // Draws a text with its top-left at (x, y), cut at `maxWidth`.
+  // Draws a text with its top-left at (x, y), cut at `maxWidth`: the colour with the
+  // glyphs' coverage as its alpha, blended onto the window.
   void Text(const std::string& text, int x, int y, int maxWidth, Rgb c) {
-    TTF_Font* f = DialogFont();
-    if (f == nullptr || text.empty() || maxWidth <= 0) return;
-    SDL_Surface* s = TTF_RenderText_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    const GlyphTable::Face* face = DialogFace();
+    if (face == nullptr || text.empty() || maxWidth <= 0) return;
+    const TextImage image = RenderText(*face, text);
+    if (image.width <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr) return;
+    const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    for (int row = 0; row < image.height; ++row) {
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch);
+      const Uint8* src = image.coverage.data() + static_cast<std::size_t>(row) * image.width;
+      for (int col = 0; col < image.width; ++col) dst[col] = (Uint32{src[col]} << 24) | rgb;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
     if (t != nullptr) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       const SDL_Rect src{0, 0, std::min(s->w, maxWidth), s->h};
       const SDL_Rect dst{x, y, src.w, src.h};
       SDL_RenderCopy(r_, t, &src, &dst);

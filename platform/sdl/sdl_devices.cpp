@@ -300,8 +300,10 @@ class SdlDevices final : public Devices {
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;
   SdlScreen screen_;
-  // The system's counter with a sleep that wakes on time on every system.
-  FramePacer pacer_{FramePacer::Clock{FramePacer::SystemClock().nowNs, SleepUntilSteadyNs}};
+  // The system's counter with a sleep to the deadline, spun at the end only where the
+  // system's timer is coarse.
+  FramePacer pacer_{
+      FramePacer::Clock{FramePacer::SystemClock().nowNs, SleepUntilSteadyNs, SleepSpinMarginNs()}};
   int refreshHz_ = 0;
   bool desktopFullScreen_ = false;
   FrameLog frameLog_;

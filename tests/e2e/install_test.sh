@@ -109,9 +109,13 @@ else
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || bad "section"
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || bad "no maintainer"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
+  for lib in libc6 libsdl2-2.0-0; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] \
       || bad "Depends lacks $lib: $depends"
+  done
+  # The text is drawn from glyphs baked at build time: no font or text library at run time.
+  for lib in libsdl2-ttf libfreetype libharfbuzz; do
+    [[ "$depends" == *"$lib"* ]] && bad "Depends names $lib: $depends"
   done
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/quendrix >"$work/packaged-bin"
   cmp -s "$work/packaged-bin" "$stage/usr/games/quendrix" && bad "packaged executable was not stripped"

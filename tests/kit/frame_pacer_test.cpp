@@ -59,35 +59,60 @@ TEST(FramePacer, ReturnsOnlyAfterMoreThanOneOverCapPlusOne) {
     pacer.Wait();
     const std::int64_t gap = clock.now - last;
     EXPECT_GT(gap, kInterval75) << "frame " << frame;
-    // Spinning reads the clock finely: no more than a read late.
+    // Sleeping to the deadline: no more than a read late.
     EXPECT_LE(gap, kInterval75 + 2 * clock.readCostNs) << "frame " << frame;
     last = clock.now;
   }
 }
 
-TEST(FramePacer, SleepsMostOfTheWaitAndNeverPastTheDeadline) {
+// Without a margin the whole wait is one sleep to just past the deadline: the clock is
+// read only around it, never spun on.
+TEST(FramePacer, SleepsToTheDeadlineWithoutSpinning) {
   FakeClock clock;
   FramePacer pacer(clock.Bind());
   pacer.SetCap(75);
   const std::int64_t start = clock.now;
   pacer.Wait();
   ASSERT_EQ(clock.sleepTargets.size(), 1u);
-  const std::int64_t target = clock.sleepTargets[0];
-  EXPECT_LT(target, start + kInterval75);
-  // Most of the wait is slept, not spun.
-  EXPECT_GT(target - start, kInterval75 - 2 * kMs);
-  EXPECT_LT(clock.reads, 2'000 + 10);
+  EXPECT_EQ(clock.sleepTargets[0], start + kInterval75 + 1);
+  EXPECT_LE(clock.reads, 3);
 
-  // A sleep that wakes late is not followed by a longer wait.
+  // A sleep that wakes late is not followed by a longer wait: the late wake is the return.
   clock.lateWakeNs = 3 * kMs;
   const std::int64_t before = clock.now;
   pacer.Wait();
-  EXPECT_LE(clock.now - before, kInterval75 - FramePacer::kSpinMarginNs + 3 * kMs + 10'000);
+  EXPECT_LE(clock.now - before, kInterval75 + 3 * kMs + 3 * clock.readCostNs);
+  EXPECT_EQ(clock.sleepTargets.size(), 2u);
 }
 
-// The clock names how far before the deadline sleeping stops; the rule holds for each.
+// A sleep that wakes before its target (a coarse timer) is slept again, not spun out.
+TEST(FramePacer, SleepsAgainAfterAnEarlyWake) {
+  FakeClock clock;
+  int earlyWakes = 2;
+  FramePacer::Clock c = clock.Bind();
+  const auto sleepOnTime = c.sleepUntilNs;
+  c.sleepUntilNs = [&](std::int64_t target) {
+    if (earlyWakes-- > 0) {
+      clock.sleepTargets.push_back(target);
+      clock.now = target - kMs;  // a millisecond short
+      return;
+    }
+    sleepOnTime(target);
+  };
+  FramePacer pacer(c);
+  pacer.SetCap(75);
+  const std::int64_t start = clock.now;
+  pacer.Wait();
+  ASSERT_EQ(clock.sleepTargets.size(), 3u);
+  for (const std::int64_t target : clock.sleepTargets) EXPECT_EQ(target, start + kInterval75 + 1);
+  EXPECT_GT(clock.now - start, kInterval75);
+  EXPECT_LE(clock.reads, 5);
+}
+
+// A clock that names a margin sleeps to the deadline less the margin and spins the rest;
+// with none, it sleeps to the deadline. The rule holds for each.
 TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
-  for (const std::int64_t margin : {std::int64_t{0}, FramePacer::kSpinMarginNs, 2 * kMs}) {
+  for (const std::int64_t margin : {std::int64_t{0}, std::int64_t{250'000}, 2 * kMs}) {
     FakeClock clock;
     FramePacer::Clock c = clock.Bind();
     c.spinMarginNs = margin;
@@ -96,13 +121,55 @@ TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
     std::int64_t last = clock.now;
     for (int frame = 0; frame < 5; ++frame) {
       clock.now += 2 * kMs;  // the frame's work
+      const int readsBefore = clock.reads;
       pacer.Wait();
       ASSERT_EQ(clock.sleepTargets.size(), static_cast<std::size_t>(frame + 1)) << margin;
-      EXPECT_EQ(clock.sleepTargets.back(), last + kInterval75 - margin) << margin;
+      EXPECT_EQ(clock.sleepTargets.back(), last + kInterval75 + 1 - margin) << margin;
       EXPECT_GT(clock.now - last, kInterval75) << margin;
       EXPECT_LE(clock.now - last, kInterval75 + 2 * clock.readCostNs) << margin;
+      // The spin reads the clock once a read's cost until the margin is over.
+      EXPECT_LE(clock.reads - readsBefore, 3 + margin / clock.readCostNs) << margin;
       last = clock.now;
     }
+  }
+}
+
+// A sleep that keeps waking late (Wine's timer) is learnt: sleeping stops that much (and
+// a little) earlier and the rest is spun, so frames come on time again; lateness within
+// what a frame can take is left as it is, and no more than the cap is ever spun.
+TEST(FramePacer, LearnsASleepThatKeepsWakingLate) {
+  struct Case {
+    std::int64_t lateWakeNs;
+    std::int64_t marginNs;  // learnt after a second of frames
+  };
+  // The wake is noticed a clock read (1 us) later still.
+  for (const Case c : {Case{50'000, 0}, Case{90'000, 0},
+                       Case{kMs, kMs + 1'000 + FramePacer::kLatenessHeadroomNs},
+                       Case{5 * kMs, FramePacer::kMaxLearntMarginNs}}) {
+    FakeClock clock;
+    clock.lateWakeNs = c.lateWakeNs;
+    FramePacer pacer(clock.Bind());
+    pacer.SetCap(75);
+    for (int frame = 0; frame < 75; ++frame) pacer.Wait();
+    EXPECT_EQ(pacer.MarginNs(), c.marginNs) << c.lateWakeNs;
+    // Frames on time again where the learnt margin covers the lateness.
+    std::int64_t last = clock.now;
+    pacer.Wait();
+    const std::int64_t late = clock.now - last - kInterval75;
+    EXPECT_GT(late, 0) << c.lateWakeNs;
+    EXPECT_LE(late, std::max<std::int64_t>(c.lateWakeNs - c.marginNs, 0) + 3 * clock.readCostNs)
+        << c.lateWakeNs;
+  }
+}
+
+TEST(FramePacer, ALoneLateWakeLeavesNoTrace) {
+  FakeClock clock;
+  FramePacer pacer(clock.Bind());
+  pacer.SetCap(75);
+  for (int frame = 0; frame < 40; ++frame) {
+    clock.lateWakeNs = frame == 20 ? 8 * kMs : 0;
+    pacer.Wait();
+    EXPECT_EQ(pacer.MarginNs(), 0) << "frame " << frame;
   }
 }
 

@@ -9,9 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "assets/png_file/png_file.h"
 #include "game/game_state.h"
 #include "platform/controls.h"
 #include "platform/headless/headless_devices.h"
@@ -147,6 +149,18 @@ class ControlsPicture {
     return n;
   }
   bool Save(const std::string& path) const { return WritePng(path, surface_); }
+  // The picture as 8-bit RGB rows.
+  RgbPicture Rgb24() const {
+    RgbPicture out{kWidth, kHeight, {}};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb p = At(x, y);
+        out.rgb.insert(out.rgb.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                       static_cast<std::uint8_t>(p.b)});
+      }
+    }
+    return out;
+  }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -175,6 +189,37 @@ OsEvent Key(OsEvent::Type t, int key) {
 }
 
 }  // namespace
+
+// The window's text is drawn from the baked glyphs, so every build (Linux, Windows, the
+// page's, which compares itself with this one) paints these very pixels. After a
+// deliberate change, QX_UPDATE_GOLDEN=1 rewrites the picture.
+TEST(RenderControls, OptionsWindowIsTheGoldenPicture) {
+  const std::string golden = std::string(QX_SOURCE_DIR) + "/tests/golden/options_window.png";
+  ControlsPicture pic;
+  ASSERT_TRUE(pic.ok()) << SDL_GetError();
+  const auto states = OptionsWindowStates(0, 1, 0, {});
+  ASSERT_FALSE(states.empty());
+  pic.Paint(states.front());
+  const RgbPicture painted = pic.Rgb24();
+  if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+    std::string error;
+    ASSERT_TRUE(WritePngFile(golden, kWidth, kHeight, 3, painted.rgb.data(), error)) << error;
+    GTEST_SKIP() << "rewrote " << golden;
+  }
+  RgbPicture expected;
+  ASSERT_TRUE(ReadPngFile(golden, expected)) << golden;
+  ASSERT_EQ(expected.width, painted.width);
+  ASSERT_EQ(expected.height, painted.height);
+  int differing = 0;
+  std::string first;
+  for (unsigned y = 0; y < painted.height; ++y) {
+    for (unsigned x = 0; x < painted.width; ++x) {
+      if (std::equal(painted.At(x, y), painted.At(x, y) + 3, expected.At(x, y))) continue;
+      if (differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels differ from " << golden << ", the first at " << first;
+}
 
 TEST(RenderControls, OptionsWindowLooksLikeAClassicDialog) {
   ControlsPicture pic;

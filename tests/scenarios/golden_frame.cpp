@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "assets/png_file/png_file.h"
+#include "platform/kit/baked_text.h"
 #include "tools/sim/scenario_runner.h"
-#include "tools/sim/sim_text_painter.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   }
   std::stringstream script;
   script << "depth " << depth << "\n" << lines.str() << "\nshot " << shot << "\n";
-  auto text = MakeSimTextPainter();
+  auto text = MakeGameTextPainter();
   std::ostringstream dumps;
   if (const int code = RunScenario(script, scenario, dumps, std::cerr, *text); code != 0) {
     std::cerr << what << ": the scenario did not run through (exit " << code << ")\n";

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/kit/baked_text.h"
 #include "tools/sim/json_text.h"
 #include "tools/sim/scenario_runner.h"
-#include "tools/sim/sim_text_painter.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class RunnerTest : public ::testing::Test {
     return json.find(part) != std::string::npos;
   }
 
-  std::unique_ptr<TextPainter> text = MakeSimTextPainter();
+  std::unique_ptr<TextPainter> text = MakeGameTextPainter();
 };
 
 struct BadLine {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/kit/baked_text.h"
 #include "tools/sim/scenario_runner.h"
-#include "tools/sim/sim_text_painter.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::string Broken(const GameState& g, std::int32_t scoreBefore) {
 int main(int argc, char** argv) {
   const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1u;
-  auto text = MakeSimTextPainter();
+  auto text = MakeGameTextPainter();
   ScenarioRunner runner(*text);
   runner.GameServices().random.Seed(seed);
   std::mt19937 keys(seed);

@@ -11,9 +11,15 @@
 // and WebAssembly) and of the whole browser, as shares of one core. With a file name it
 // also saves a picture of the page in play, and with a second one a picture of the page
 // on a phone held sideways, played by touch.
+//
+// The load time stands beside a floor page's: one that fetches as many bytes as the game's
+// page sends (incompressible, so as many go over the wire) and then paints a picture of the
+// options window's size, timed the same way; median of alternating rounds.
 "use strict";
 
+const crypto = require("node:crypto");
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const { serve, launch, sleep } = require("./harness");
 const game = require("./game_page");
@@ -50,6 +56,37 @@ function chromiumProcesses(rootPid) {
   walk(rootPid);
   return found;
 }
+
+const kLoadRounds = 5;
+
+// A site of the floor page: index.html (the site's root, as game.open asks for it) fetching floor.bin of
+// `bytes` and painting a canvas like the options window once it has it.
+function floorSite(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-floor-"));
+  fs.writeFileSync(path.join(dir, "floor.bin"), crypto.randomBytes(bytes));
+  fs.writeFileSync(path.join(dir, "index.html"), `<!doctype html><html><body>
+<canvas id="canvas" width="192" height="190"></canvas><script>
+fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
+  const c = document.getElementById("canvas").getContext("2d");
+  c.fillStyle = "rgb(212,208,200)"; c.fillRect(0, 0, 192, 190);
+  c.fillStyle = "rgb(" + (new Uint8Array(b)[0] & 1) + ",0,0)"; c.fillRect(66, 162, 65, 21);
+});
+</script></body></html>`);
+  return dir;
+}
+
+// Milliseconds from opening to the painted options window, over one fresh page each.
+async function loadTimes(browser, url, rounds) {
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    const p = await game.open(browser, url);
+    times.push((await game.waitForOptionsWindow(p)).loadMs);
+    await p.close();
+  }
+  return times;
+}
+
+const median = (v) => [...v].sort((a, c) => a - c)[Math.floor(v.length / 2)];
 
 async function main() {
   const [site, secondsArg, shot, phoneShot] = process.argv.slice(2);
@@ -115,6 +152,23 @@ async function main() {
     console.log(`download (gzip, as sent): ${(download / 1024).toFixed(0)} KiB ` +
       `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")})`);
     console.log(`page opened to options window: ${options.loadMs} ms`);
+    // Alternating rounds of the page and of its floor, each on a fresh page.
+    const floorDir = floorSite(download);
+    const floor = await serve(floorDir);
+    try {
+      const pageTimes = [], floorTimes = [];
+      for (let i = 0; i < kLoadRounds; ++i) {
+        pageTimes.push(...await loadTimes(b.browser, server.url, 1));
+        floorTimes.push(...await loadTimes(b.browser, floor.url, 1));
+      }
+      const m = median(pageTimes), f = median(floorTimes);
+      console.log(`load to options window, median of ${kLoadRounds}: ${m} ms; floor page of ` +
+        `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x); ` +
+        `download goal <= 600 KiB`);
+    } finally {
+      await floor.close();
+      fs.rmSync(floorDir, { recursive: true, force: true });
+    }
     console.log(`frames a second over ${elapsed.toFixed(1)} s: ${(frames / elapsed).toFixed(2)}`);
     console.log(`canvas updates: ${(100 * (frames - sends) / frames).toFixed(1)}% of frames send nothing; ` +
       `rows sent a frame: ${(rows / frames).toFixed(1)} of 480 on average`);

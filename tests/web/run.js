@@ -62,10 +62,25 @@ test("the page in headless Chromium", async (t) => {
     let total = 0;
     for (const name of fs.readdirSync(site)) {
       const file = path.join(site, name);
+      if (/\.(gz|br)$/.test(name)) continue;  // a host sends these instead, not beside
       if (fs.statSync(file).isFile()) total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
     }
     assert.ok(total > 100 * 1024, `a real program (${total} bytes)`);
     assert.ok(total <= 2 * 1024 * 1024, `${total} bytes compressed`);
+  });
+
+  // The same bytes inside: a copy left from an earlier build would send that build.
+  await t.test("each file has its gzip and brotli copies beside it, the same bytes inside", () => {
+    const names = fs.readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n) &&
+      fs.statSync(path.join(site, n)).isFile());
+    assert.ok(names.includes("quendrix.wasm"), names.join(", "));
+    for (const name of names) {
+      const whole = fs.readFileSync(path.join(site, name));
+      const gz = fs.readFileSync(path.join(site, name + ".gz"));
+      const br = fs.readFileSync(path.join(site, name + ".br"));
+      assert.ok(zlib.gunzipSync(gz).equals(whole), `${name}.gz`);
+      assert.ok(zlib.brotliDecompressSync(br).equals(whole), `${name}.br`);
+    }
   });
 
   await t.test("without WebAssembly the page says so", async () => {

@@ -17,7 +17,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; echo "FAIL: cpack -G ZIP"; exit 1; }
 zip=$(ls "$work"/Quendrix-*-windows-x64.zip)
-licences=(Quendrix DejaVu-fonts SDL2 SDL2_ttf FreeType zlib mingw-w64)
+licences=(Quendrix DejaVu-fonts SDL2 zlib mingw-w64)
 {
   echo README.txt
   echo quendrix.exe

@@ -12,7 +12,7 @@
 
 #include "game/frame_loop.h"
 #include "game/phases.h"
-#include "platform/ttf/ttf_text_painter.h"
+#include "platform/kit/baked_text.h"
 #include "tools/sim/scenario_runner.h"
 
 namespace {

@@ -18,7 +18,11 @@
 # Columns: cpu%life = (user + sys) / elapsed from /usr/bin/time; cpu%stdy = the steady
 # sample; X%stdy = the X server over the same 5 s (it does the last copy of a software
 # frame); peak_MB = /usr/bin/time's maximum resident set; stdy_MB = resident set at the end
-# of the steady sample; notes = whether OpenGL is mapped, and the bare loop's own report.
+# of the steady sample; notes = whether OpenGL is mapped, and the bare loop's own report or
+# the game's frames from its frame log (frames a second, and the error of the intervals
+# against 1/76 s: median and 99th percentile).
+# The bare loops sleep to each frame's deadline without spinning: the floor a paced
+# program can reach.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -152,7 +156,7 @@ run_game() {
   mkdir -p "$dir"
   cp "$game" "$dir/quendrix"
   printf '[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = 0\r\n' >"$dir/Quendrix.ini"
-  timed "$name" env -C "$dir" SDL_AUDIODRIVER=dummy ./quendrix
+  timed "$name" env -C "$dir" SDL_AUDIODRIVER=dummy QUENDRIX_FRAME_LOG="$work/$name.frames" ./quendrix
   if ! id=$(find_window Quendrix 192 190); then
     echo "$name: no options window" >&2
     kill "$RUN_PID" 2>/dev/null
@@ -210,6 +214,21 @@ for r in $(seq "$runs"); do
   done
 done
 
+# pacing NAME: from the game's frame log, frames a second and the intervals' error against
+# the 1/76 s it waits for, over the frames after the first two seconds of play.
+pacing() {
+  [ -s "$work/$1.frames" ] || return 0
+  local frames
+  frames=$(grep -v '^#' "$work/$1.frames" | awk 'NR == 1 { t0 = $1 } $1 - t0 >= 2e9' )
+  [ "$(echo "$frames" | wc -l)" -ge 3 ] || return 0
+  local fps
+  fps=$(echo "$frames" | awk 'NR == 1 { a = $1 } { b = $1; n++ } END { printf "%.2f", (n - 1) / ((b - a) / 1e9) }')
+  echo "$frames" | awk 'NR > 1 { printf "%.4f\n", ($1 - last) / 1e6 - 1000 / 76 } { last = $1 }' | sort -g |
+    awk -v fps="$fps" '{ e[++n] = $1 } END {
+      printf "; %s fps, interval error median %+.3f ms, p99 %+.3f ms", fps, e[int((n + 1) / 2)],
+        e[int(0.99 * (n - 1) + 1.5)] }'
+}
+
 # One row per program run: CPU share over its life and over the steady part, peak and
 # steady resident memory, threads, and what the bare loop said of itself.
 row() {
@@ -224,7 +243,7 @@ row() {
     "$(awk -v u="$u" -v s="$s" -v e="$e" 'BEGIN { printf "%.1f", 100 * (u + s) / e }')" \
     "$cpu" "$xcpu" "$e" "$(awk -v m="$m" 'BEGIN { printf "%.1f", m / 1024 }')" \
     "$(awk -v m="$rss" 'BEGIN { if (m == "-") print "-"; else printf "%.1f", m / 1024 }')" \
-    "$thr" "$gl mapped$(sed -n 's/.*renderer=\([^ ]*\) window_format=SDL_PIXELFORMAT_\([^ ]*\).*first_present_ms=\([0-9]*\).*/; \1 on \2, first present \3 ms/p' "$work/$n.out")"
+    "$thr" "$gl mapped$(sed -n 's/.*renderer=\([^ ]*\) window_format=SDL_PIXELFORMAT_\([^ ]*\).*fps=\([0-9.]*\) first_present_ms=\([0-9]*\).*/; \1 on \2, \3 fps, first present \4 ms/p' "$work/$n.out")$(pacing "$n")"
   # Columns: name, cpu life, cpu steady, peak MB, steady MB, X cpu steady, both together.
   awk -v n="$1" -v u="$u" -v s="$s" -v e="$e" -v c="$cpu" -v m="$m" -v r="$rss" -v x="$xcpu" \
     'BEGIN { printf "%s %.2f %s %.2f %s %s %s\n", n, 100 * (u + s) / e, c, m / 1024,
@@ -260,7 +279,7 @@ for c in "${cases[@]}"; do
   echo "$line"
 done
 echo
-echo "game / bare (medians); goals: CPU <= 1.5x, memory <= 2x"
+echo "game / bare (medians); goals against bare-sw-fb0: CPU <= 1.1x, peak memory <= 1.2x"
 echo "(like for like: the bare variant drawing the way the game ends up drawing; the game in a"
 echo " window ends on SDL's software renderer with its surface sent straight to X, as bare-sw-fb0)"
 printf '%-16s %10s %10s %10s %10s %10s\n' "against" "cpu life" "cpu steady" "peak mem" "steady mem" "cpu+X stdy"

@@ -1,6 +1,9 @@
 // A bare SDL2 loop: one 640x480 window, one ARGB8888 streaming texture with a few pixels
 // changed each frame, uploaded and presented every frame at 76 frames a second, for N
-// seconds. The floor that the game in a window is measured against.
+// seconds. The floor that the game in a window is measured against. Between frames it
+// sleeps to each deadline with one absolute-time sleep and never spins: the least CPU a
+// paced loop can take (BENCH_SPIN=1 spins the last half millisecond instead, as the game
+// once did).
 //
 // The renderer is chosen the way SDL lets any program's user choose it, by environment:
 // nothing set gives SDL's default (OpenGL first); SDL_RENDER_DRIVER=software gives the
@@ -19,27 +22,41 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <vector>
+
+#include <time.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // The game caps at 75 and waits out more than 1/(75 + 1) s a frame.
 constexpr int kFramesPerSecond = 76;
-// Same as the game's pacer: sleep to half a millisecond before the deadline, then spin.
+// With BENCH_SPIN: sleep to half a millisecond before the deadline, then spin.
 constexpr std::int64_t kSpinMarginNs = 500'000;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // Pixels changed each frame: enough that nothing could skip an unchanged upload.
 constexpr int kChangedPixels = 64;
 // Start-up (library loading, first present) is left out of the steady figures.
 constexpr double kSteadyFromSeconds = 1.0;
 
 using Clock = std::chrono::steady_clock;
+
+// Until the monotonic clock (steady_clock's) reads `deadlineNs`.
+void SleepUntilNs(std::int64_t deadlineNs) {
+  const timespec at{static_cast<time_t>(deadlineNs / kNsPerSecond),
+                    static_cast<long>(deadlineNs % kNsPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -105,6 +122,11 @@ int main(int argc, char** argv) {
                                            SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (texture == nullptr) return Fail("SDL_CreateTexture");
 
+  const bool spin = EnvSet("BENCH_SPIN");
+#if defined(__linux__)
+  // The game's pacer takes the same: its wakes do not slip by Linux's 50 us timer slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
   std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
   const std::int64_t intervalNs = 1'000'000'000 / kFramesPerSecond;
   const std::int64_t endNs = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
@@ -136,13 +158,12 @@ int main(int argc, char** argv) {
     if (previousPresentNs != 0) longestNs = std::max(longestNs, presentNs - previousPresentNs);
     previousPresentNs = presentNs;
 
-    const std::int64_t deadline = lastNs + intervalNs;
-    if (deadline - NowNs() > kSpinMarginNs)
-      std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(deadline - kSpinMarginNs)));
-    std::int64_t now;
-    do {
-      now = NowNs();
-    } while (now <= deadline);
+    // Frames more than an interval apart, counted from the last wake, as the game's pacer.
+    const std::int64_t due = lastNs + intervalNs + 1;
+    const std::int64_t margin = spin ? kSpinMarginNs : 0;
+    if (due - NowNs() > margin) SleepUntilNs(due - margin);
+    std::int64_t now = NowNs();
+    while (now < due) now = NowNs();
     lastNs = now;
 
     if (steadyStartNs == 0 && now - startNs >= static_cast<std::int64_t>(kSteadyFromSeconds * 1e9)) {

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "platform/kit/baked_text.h"
 #include "platform/os/environment.h"
 #include "tools/sim/scenario_runner.h"
-#include "tools/sim/sim_text_painter.h"
 
 namespace {
 void Usage(std::ostream& out) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   // The same bytes out on every system, whatever its line ends.
   UseBinaryStandardStreams();
-  auto text = MakeSimTextPainter();
+  auto text = MakeGameTextPainter();
   if (argc == 1) return RunScenario(std::cin, "<stdin>", std::cout, std::cerr, *text);
   std::ifstream file(argv[1], std::ios::binary);
   if (!file) {

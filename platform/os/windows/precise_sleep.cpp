@@ -1,7 +1,8 @@
 // The pacer's sleep on Windows. A plain Sleep wakes on the system's timer tick, 15.6 ms
 // by default, longer than a whole frame at 75 Hz; a high-resolution waitable timer wakes
-// within a fraction of a millisecond. Where the system has none (before Windows 10 1803),
-// the tick is raised to 1 ms for the rest of the run instead.
+// within a fraction of a millisecond. Where the system has none (before Windows 10 1803,
+// some Wine versions), the tick is raised to 1 ms for the rest of the run instead, and the
+// pacer spins the last part of each wait.
 #include "platform/os/precise_sleep.h"
 
 #include <windows.h>
@@ -16,6 +17,11 @@
 
 namespace {
 
+// With the 1 ms tick a sleep wakes up to about a tick and a half late.
+constexpr std::int64_t kCoarseTimerMarginNs = 2'000'000;
+// The timer counts in units of 100 ns.
+constexpr std::int64_t kNsPerTimerUnit = 100;
+
 // One timer for the process's one sleeping thread, made on first use and kept.
 HANDLE HighResolutionTimer() {
   static const HANDLE timer = [] {
@@ -27,23 +33,29 @@ HANDLE HighResolutionTimer() {
   return timer;
 }
 
+std::int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 void SleepUntilSteadyNs(std::int64_t deadlineNs) {
-  using std::chrono::steady_clock;
-  const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 steady_clock::now().time_since_epoch())
-                                 .count();
-  if (deadlineNs <= nowNs) return;
   const HANDLE timer = HighResolutionTimer();
-  if (timer != nullptr) {
-    // Negative: relative, in units of 100 ns.
+  // The timer takes a time from now (its absolute times follow the wall clock, which may
+  // be set meanwhile): a wake before the deadline sleeps again for what is left.
+  for (std::int64_t now = SteadyNowNs(); now < deadlineNs; now = SteadyNowNs()) {
     LARGE_INTEGER due;
-    due.QuadPart = -((deadlineNs - nowNs) / 100);
-    if (due.QuadPart < 0 && ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-      ::WaitForSingleObject(timer, INFINITE);
+    // Negative: relative. Rounded up, so as not to wake early.
+    due.QuadPart = -((deadlineNs - now + kNsPerTimerUnit - 1) / kNsPerTimerUnit);
+    if (timer == nullptr || !::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      std::this_thread::sleep_until(
+          std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
       return;
     }
+    ::WaitForSingleObject(timer, INFINITE);
   }
-  std::this_thread::sleep_until(steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
 }
+
+std::int64_t SleepSpinMarginNs() { return HighResolutionTimer() != nullptr ? 0 : kCoarseTimerMarginNs; }

@@ -1,3 +1,5 @@
+// The desktop program: the SDL driver, the baked-glyph text and the settings' folders, then
+// the run.
 #include "app/program.h"
 #include "platform/kit/baked_text.h"
 #include "platform/os/file_system.h"

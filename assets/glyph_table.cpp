@@ -1,3 +1,4 @@
+// The embedded glyph table of the game's two faces, baked by the asset generator.
 #include "assets/glyph_table.h"
 
 // Linked in from the generator's output (see assets/CMakeLists.txt).

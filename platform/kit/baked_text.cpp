@@ -1,3 +1,5 @@
+// Text drawn from the baked glyph table: CP1252 strings, kerned, in either face, onto the back
+// buffer.
 #include "platform/kit/baked_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Windows-1252 text turned into UTF-8, for the simulator's dumps.
 #include "platform/kit/cp1252.h"
 
 #include "assets/glyph_table.h"

@@ -1,3 +1,4 @@
+// The frame pacer: a cap on the frames a second, kept by sleeping to each frame's deadline.
 #include "platform/kit/frame_pacer.h"
 
 #include <algorithm>

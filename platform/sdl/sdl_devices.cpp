@@ -1,3 +1,4 @@
+// The SDL driver's devices: windows and controls, sound, keys, the screen and its pacing.
 #include "platform/sdl/sdl_devices.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,5 @@
+// The browser's devices: the SDL driver with the page's own clock, canvas, touch controls and
+// waits.
 #include "platform/web/web_devices.h"
 
 #include <cstddef>

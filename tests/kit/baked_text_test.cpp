@@ -1,3 +1,4 @@
+// Baked text: its colour, its places on the top line, the pen's moves and the CP1252 bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

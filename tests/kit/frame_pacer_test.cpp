@@ -1,3 +1,4 @@
+// The frame pacer on a fake clock: its cap, its sleeps to the deadline, early and late wakes.
 #include "platform/kit/frame_pacer.h"
 
 #include <gtest/gtest.h>

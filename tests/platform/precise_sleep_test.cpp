@@ -1,3 +1,4 @@
+// The system's sleep to a deadline: never early, at once for a past deadline, through signals.
 #include "platform/os/precise_sleep.h"
 
 #include <gtest/gtest.h>

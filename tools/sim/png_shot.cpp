@@ -1,3 +1,4 @@
+// The back buffer written as a PNG picture, as a player would see it.
 #include "tools/sim/png_shot.h"
 
 #include <cstdint>

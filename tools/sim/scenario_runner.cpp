@@ -1,3 +1,4 @@
+// The scenario runner: each line of a script carried out on the real game on headless devices.
 #include "tools/sim/scenario_runner.h"
 
 #include <charconv>

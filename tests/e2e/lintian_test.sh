@@ -23,8 +23,10 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 fi
 # --fail-on: the exit status says whether a tag of those kinds was found.
 status=0
-"${as_user[@]}" lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
-  || status=$?
+# From the package's own folder: the user may not be able to enter the test's (a checkout
+# under a folder that only root may open).
+(cd "$work" && "${as_user[@]}" lintian --fail-on error,warning --display-info "$deb") \
+  >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 [ "$status" = 0 ] || { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
 echo "lintian: $(basename "$deb") has no errors or warnings"

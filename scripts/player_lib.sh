@@ -17,6 +17,14 @@ player_reaches() {
   done
 }
 
+# player_writes DIR: DIR made if missing and, with what is in it, given to the player, for
+# the pictures a test leaves there (an earlier run as root may have left some).
+player_writes() {
+  mkdir -p "$1"
+  [ "$(id -u)" = 0 ] || return 0
+  chown -R 65534:65534 "$1"
+}
+
 # player_home: a new folder the player owns, for a program that wants a home of its own
 # (Chromium's profile and crash reports); printed, and removed by the caller.
 player_home() {

@@ -82,6 +82,8 @@ build/tests/qx_platform_sdl_controls_render_test \
 # Chromium's sandbox on, as a player's browser has it.
 . scripts/player_lib.sh
 player_reaches "$root"
+# Where the tests leave the pictures of a failure.
+player_writes build-web-test
 home=$(player_home)
 trap 'rm -rf "$home"' EXIT
 as_player "$home" env QX_SITE="$root/build-web" \

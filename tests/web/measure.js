@@ -86,6 +86,63 @@ async function loadTimes(browser, url, rounds) {
   return times;
 }
 
+// The CPU floor: a page that sends a whole 640x480 frame to a canvas 76 times a second,
+// each to its own deadline by the page's timer as the game's page paces itself, and does
+// nothing else.
+const kCpuFloorPage = `<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="480"></canvas><script>
+const c = document.getElementById("c").getContext("2d");
+const img = c.createImageData(640, 480);
+for (let i = 3; i < img.data.length; i += 4) img.data[i] = 255;
+const interval = 1000 / 76;
+let next = performance.now(), n = 0;
+function frame() {
+  img.data[(n++ % (640 * 480)) * 4 + 1] ^= 255;  // a frame that differs from the last
+  c.putImageData(img, 0, 0);
+  next += interval;
+  setTimeout(frame, Math.max(0, next - performance.now()));
+}
+frame();
+</script></body></html>`;
+
+// Each process's CPU ticks now, to share out over a span later.
+function ticksOf(procs) {
+  return new Map(procs.map((x) => [x.pid, cpuTicks(x.pid)]));
+}
+
+// Each process's share of one core since `before`, over `elapsed` seconds.
+function sharesSince(procs, before, elapsed) {
+  return procs.map((x) => {
+    let now = before.get(x.pid);
+    try { now = cpuTicks(x.pid); } catch { /* gone */ }
+    return { ...x, share: (now - before.get(x.pid)) / kTicks / elapsed };
+  });
+}
+
+// The whole browser's share of one core over `seconds` on the CPU floor page, in a window
+// like the game's.
+async function cpuFloorShare(seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-cpu-floor-"));
+  fs.writeFileSync(path.join(dir, "index.html"), kCpuFloorPage);
+  const server = await serve(dir);
+  const b = await launch(["--window-size=760,660"]);
+  try {
+    const p = await b.browser.newPage();
+    await p.goto(server.url, { waitUntil: "load" });
+    await sleep(1000);
+    const procs = chromiumProcesses(b.browser.process().pid);
+    const before = ticksOf(procs);
+    const t0 = Date.now();
+    await sleep(seconds * 1000);
+    const used = sharesSince(procs, before, (Date.now() - t0) / 1000);
+    return used.reduce((sum, x) => sum + x.share, 0);
+  } finally {
+    await b.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const median = (v) => [...v].sort((a, c) => a - c)[Math.floor(v.length / 2)];
 
 async function main() {
@@ -116,7 +173,7 @@ async function main() {
 
     const procs = chromiumProcesses(b.browser.process().pid);
     // The renderer that draws this page is the busiest once play runs.
-    const before = new Map(procs.map((x) => [x.pid, cpuTicks(x.pid)]));
+    const before = ticksOf(procs);
     const frames0 = await game.frames(p);
     const sent0 = await p.evaluate(() => [window.qxRowsSent, window.qxSends]);
     const t0 = Date.now();
@@ -137,11 +194,7 @@ async function main() {
     const frames = (await game.frames(p)) - frames0;
     const sent1 = await p.evaluate(() => [window.qxRowsSent, window.qxSends]);
     const rows = sent1[0] - sent0[0], sends = sent1[1] - sent0[1];
-    const used = procs.map((x) => {
-      let now = before.get(x.pid);
-      try { now = cpuTicks(x.pid); } catch { /* gone */ }
-      return { ...x, share: (now - before.get(x.pid)) / kTicks / elapsed };
-    });
+    const used = sharesSince(procs, before, elapsed);
     await p.keyboard.up("Space");
 
     const renderer = used.filter((x) => x.type === "renderer").sort((a, c) => c.share - a.share)[0];
@@ -175,6 +228,11 @@ async function main() {
     console.log(`CPU, share of one core: renderer ${(renderer.share * 100).toFixed(1)}%, ` +
       `whole browser ${(total * 100).toFixed(1)}% (` +
       used.filter((x) => x.share > 0.005).map((x) => `${x.type} ${(x.share * 100).toFixed(1)}%`).join(", ") + ")");
+    await p.close();  // the game's page stops before the floor's runs
+    const floorShare = await cpuFloorShare(seconds);
+    console.log(`whole browser CPU beside a page that puts a 640x480 frame 76 times a second: ` +
+      `${(total * 100).toFixed(1)}% against ${(floorShare * 100).toFixed(1)}%, ` +
+      `${(total / floorShare).toFixed(2)}x (goal <= 1.0x)`);
   } finally {
     await b.close();
     if (!phoneShot) await server.close();

@@ -12,12 +12,12 @@ if [ "$what" = test ]; then
   pkgs="$pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-    desktop-file-utils appstream dpkg-dev file lintian"
+    desktop-file-utils appstream dpkg-dev file lintian man-db"
 fi
 if [ "$what" = windows ]; then
   # dpkg-dev unpacks Debian's source packages of the libraries; googletest is a source package.
   pkgs="$pkgs g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils dpkg-dev
-    googletest zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip"
+    googletest zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip unzip"
 fi
 if [ "$what" = web ]; then
   # Emscripten builds the libraries from Debian's source packages (dpkg-dev unpacks them);

@@ -13,6 +13,12 @@
 
 #include "startup/settings_file.h"
 
+// A path in UTF-8, the form the program hands paths to the file layer in.
+inline std::string Utf8Path(const std::filesystem::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 class TempDir {
  public:
   explicit TempDir(const std::string& stem = "qx-test") {

@@ -21,15 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The UTF-8 form of a path, as the program hands paths to the layer.
-std::string Utf8(const fs::path& p) {
-  const std::u8string u = p.u8string();
-  return std::string(u.begin(), u.end());
-}
-
 std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(Utf8(e.path().filename()));
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(Utf8Path(e.path().filename()));
   return names;
 }
 
@@ -61,7 +55,7 @@ TEST(WindowsFileSystem, FoldersNamedInAnyScriptAreWrittenAndRead) {
   for (const char8_t* name : {u8"Zoë", u8"Ζωή", u8"日本語"}) {
     const fs::path folder = t.path() / fs::path(std::u8string(name));
     fs::create_directory(folder);
-    const std::string dir = Utf8(folder) + "/";
+    const std::string dir = Utf8Path(folder) + "/";
     EXPECT_TRUE(CanCreateFilesIn(dir)) << dir;
     ASSERT_TRUE(Save(dir, "Quendrix.ini", "first\r\n")) << dir;
     ASSERT_TRUE(Save(dir, "Quendrix.ini", "second\r\n")) << dir;
@@ -152,9 +146,9 @@ TEST(WindowsFileSystem, OnlyRegularFilesOpenAndReadsStartWhereAsked) {
     bool exists;
   };
   const Case cases[] = {
-      {"a file", Utf8(t.file()), true, true},
-      {"a folder", Utf8(t.path() / "folder"), false, true},
-      {"no such file", Utf8(t.path() / "missing.ini"), false, false},
+      {"a file", Utf8Path(t.file()), true, true},
+      {"a folder", Utf8Path(t.path() / "folder"), false, true},
+      {"no such file", Utf8Path(t.path() / "missing.ini"), false, false},
       {"a device name", "NUL", false, true},
       {"a console", "CONIN$", false, true},
   };
@@ -168,7 +162,7 @@ TEST(WindowsFileSystem, OnlyRegularFilesOpenAndReadsStartWhereAsked) {
   }
 
   FileReader reader;
-  ASSERT_TRUE(reader.Open(Utf8(t.file())));
+  ASSERT_TRUE(reader.Open(Utf8Path(t.file())));
   struct Read {
     std::uint64_t offset;
     std::size_t size;

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const fs::path& p) {
-  const std::u8string u = p.u8string();
-  return std::string(u.begin(), u.end());
-}
-
 // What a folder holds, by the API itself under the long-path prefix: the library's own
 // listing does not reach past the old path limit.
 std::vector<std::string> Entries(const fs::path& dir) {
@@ -36,7 +31,7 @@ std::vector<std::string> Entries(const fs::path& dir) {
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(Utf8(fs::path(name)));
+    if (name != L"." && name != L"..") names.push_back(Utf8Path(fs::path(name)));
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   std::sort(names.begin(), names.end());
@@ -85,10 +80,10 @@ TEST(WindowsSettingsSaves, EveryFormOfTheFoldersPathSavesAgainAndAgain) {
     std::string dir;
   };
   std::vector<Case> cases = {
-      {"drive C:, '/'", Slashes(Utf8(t.path()), '/') + "/"},
-      {"drive C:, '\\'", Slashes(Utf8(t.path()), '\\') + "\\"},
-      {"past the path limit, '/'", Slashes(Utf8(deep), '/') + "/"},
-      {"past the path limit, '\\'", Slashes(Utf8(deep), '\\') + "\\"},
+      {"drive C:, '/'", Slashes(Utf8Path(t.path()), '/') + "/"},
+      {"drive C:, '\\'", Slashes(Utf8Path(t.path()), '\\') + "\\"},
+      {"past the path limit, '/'", Slashes(Utf8Path(deep), '/') + "/"},
+      {"past the path limit, '\\'", Slashes(Utf8Path(deep), '\\') + "\\"},
   };
   const std::string z = OnDriveZ(t.path());
   if (!z.empty()) {
@@ -159,7 +154,7 @@ std::string Env(const wchar_t* name) {
   wchar_t value[1024];
   const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
   if (n == 0 || n >= 1024) return {};
-  return Utf8(fs::path(std::wstring(value, n)));
+  return Utf8Path(fs::path(std::wstring(value, n)));
 }
 }  // namespace
 

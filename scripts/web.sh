@@ -39,6 +39,13 @@ export NODE_PATH=/usr/share/nodejs
 export PATH=/usr/bin:$PATH
 unset EM_CACHE
 
+# Libraries of other versions leave their paths in CMake's cache (libpng's headers, SDL's):
+# a build for another prefix configures afresh.
+stamp=build-web-cmake/.quendrix-prefix
+if [ -f build-web-cmake/CMakeCache.txt ] && [ "$(cat "$stamp" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf build-web-cmake/CMakeCache.txt build-web-cmake/CMakeFiles
+fi
+
 fonts=/usr/share/fonts/truetype/dejavu
 # Programs the build runs (the icon writer) run on Node; emcmake's own choice passes a flag
 # that current Node versions refuse.
@@ -49,6 +56,7 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DQX_WEB_SITE="$root/build-web" \
   -DQX_HOST_TOOLS="$root/build-web-cmake/host" \
   -DQX_FONT_REGULAR=$fonts/DejaVuSans.ttf -DQX_FONT_BOLD=$fonts/DejaVuSans-Bold.ttf >/dev/null
+echo "$prefix" >"$stamp"
 cmake --build build-web-cmake -j"$jobs" --target quendrix quendrix_page quendrix_offline \
   quendrix_precompressed quendrix-sim
 

@@ -39,10 +39,7 @@ std::int64_t FramePacer::MarginNs() const {
   std::array<std::int64_t, kLatenessSamples> sorted = lateness_;
   std::nth_element(sorted.begin(), sorted.begin() + kLatenessRank, sorted.begin() + known,
                    std::greater<>());
-  const std::int64_t late = sorted[kLatenessRank];
-  const std::int64_t learnt =
-      late > kTolerableLatenessNs ? std::min(late + kLatenessHeadroomNs, kMaxLearntMarginNs) : 0;
-  return clock_.spinMarginNs + learnt;
+  return clock_.spinMarginNs + std::min(sorted[kLatenessRank], kMaxLearntMarginNs);
 }
 
 void FramePacer::Wait() {

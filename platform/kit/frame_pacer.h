@@ -7,23 +7,20 @@
 // after more than 1/(N + 1) s has passed since its previous return. A slow frame is not
 // caught up: the next interval counts from when the slow one really returned.
 //
-// It sleeps to the deadline itself, so a waiting loop costs next to nothing. Where the
-// sleep wakes later than a frame can take (Wine's timer wakes about a millisecond late),
-// the pacer learns how late and stops sleeping that much earlier, spinning the rest; a
-// clock whose sleep cannot be trusted at all (a browser's timer) names a margin of its own
-// on top.
+// It sleeps to the deadline itself, so a waiting loop costs next to nothing. A sleep wakes
+// a little after its target (Linux some tens of microseconds, Wine's timer about a
+// millisecond): the pacer learns the usual lateness and sleeps that much earlier, so about
+// half the wakes come a little early and spin the few microseconds left, and the others a
+// little late. A clock whose sleep cannot be trusted at all (a browser's timer) names a
+// margin of its own on top.
 class FramePacer {
  public:
-  // Lateness of the sleep that is taken as it comes, not spun out.
-  static constexpr std::int64_t kTolerableLatenessNs = 100'000;
-  // Spun beyond the learnt lateness, for the wakes a little later still.
-  static constexpr std::int64_t kLatenessHeadroomNs = 100'000;
-  // No more is ever spun for lateness: a sleep later than this is a system held up.
+  // No more is ever taken for lateness: a sleep later than this is a system held up.
   static constexpr std::int64_t kMaxLearntMarginNs = 2'000'000;
-  // The lateness learnt is a high one of the last few sleeps' (the fourth latest of
-  // sixteen): a lone late wake (the system busy for a moment) leaves no trace.
+  // The lateness learnt is the median of the last few sleeps': a lone late wake (the
+  // system busy for a moment) leaves no trace.
   static constexpr int kLatenessSamples = 16;
-  static constexpr int kLatenessRank = 3;
+  static constexpr int kLatenessRank = kLatenessSamples / 2;
 
   struct Clock {
     std::function<std::int64_t()> nowNs;             // monotonic, nanoseconds

@@ -49,8 +49,6 @@ class RendererPresenter : public SdlPresenter {
     }
     if (screen.pixels.size() < static_cast<std::size_t>(screen.pitch * height_)) return;
     SDL_UpdateTexture(texture_.get(), nullptr, screen.pixels.data(), screen.pitch);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
     CopyPicture();
     SDL_RenderPresent(renderer_.get());
   }
@@ -76,7 +74,8 @@ class RendererPresenter : public SdlPresenter {
 
  protected:
   virtual SDL_Renderer* CreateRenderer() = 0;
-  // The texture, now up to date, onto the cleared output.
+  // The texture, now up to date, onto the output, and whatever of the output it leaves
+  // uncovered.
   virtual void CopyPicture() = 0;
   // Textures of its own, made for the renderer that is about to go or the texture that
   // is about to change.
@@ -127,6 +126,7 @@ class WindowRenderer final : public RendererPresenter {
     return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
 
+  // The picture covers the whole window: nothing to clear first.
   void CopyPicture() override { SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr); }
 };
 
@@ -160,6 +160,9 @@ class ScaledRenderer final : public RendererPresenter {
     int outW = 0;
     int outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
+    // The bars around the picture.
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
     const PictureLayout l = LayoutPicture(width_, height_, outW, outH);
     const SDL_Rect picture{l.x, l.y, l.width, l.height};
     if (!l.smooth || SDL_RenderTargetSupported(r) != SDL_TRUE) {

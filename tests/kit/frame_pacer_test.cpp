@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -135,17 +137,16 @@ TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
   }
 }
 
-// A sleep that keeps waking late (Wine's timer) is learnt: sleeping stops that much (and
-// a little) earlier and the rest is spun, so frames come on time again; lateness within
-// what a frame can take is left as it is, and no more than the cap is ever spun.
+// A sleep that keeps waking late (Wine's timer) is learnt: sleeping stops that much
+// earlier and the rest is spun, so frames come on time again; no more than the cap is ever
+// taken for it.
 TEST(FramePacer, LearnsASleepThatKeepsWakingLate) {
   struct Case {
     std::int64_t lateWakeNs;
     std::int64_t marginNs;  // learnt after a second of frames
   };
   // The wake is noticed a clock read (1 us) later still.
-  for (const Case c : {Case{50'000, 0}, Case{90'000, 0},
-                       Case{kMs, kMs + 1'000 + FramePacer::kLatenessHeadroomNs},
+  for (const Case c : {Case{0, 1'000}, Case{50'000, 51'000}, Case{kMs, kMs + 1'000},
                        Case{5 * kMs, FramePacer::kMaxLearntMarginNs}}) {
     FakeClock clock;
     clock.lateWakeNs = c.lateWakeNs;
@@ -163,6 +164,36 @@ TEST(FramePacer, LearnsASleepThatKeepsWakingLate) {
   }
 }
 
+// A sleep whose lateness varies from wake to wake: the early wakes spin only what is left
+// of the interval and never return before it, the late ones are late by less than the
+// spread, and the usual frame is on time.
+TEST(FramePacer, AVaryingLatenessLeavesTheUsualFrameOnTime) {
+  constexpr std::int64_t kLateness[] = {20'000, 60'000, 100'000, 140'000, 180'000};
+  FakeClock clock;
+  FramePacer::Clock c = clock.Bind();
+  int wake = 0;
+  c.sleepUntilNs = [&](std::int64_t target) {
+    if (target > clock.now) clock.now = target;
+    clock.now += kLateness[wake++ % std::size(kLateness)];
+  };
+  FramePacer pacer(c);
+  pacer.SetCap(75);
+  for (int frame = 0; frame < 75; ++frame) pacer.Wait();
+  std::vector<std::int64_t> late;
+  for (int frame = 0; frame < 75; ++frame) {
+    const std::int64_t last = clock.now;
+    const int readsBefore = clock.reads;
+    pacer.Wait();
+    late.push_back(clock.now - last - kInterval75);
+    EXPECT_GT(late.back(), 0) << "frame " << frame;
+    EXPECT_LE(late.back(), 80'000 + 3 * clock.readCostNs) << "frame " << frame;
+    // An early wake spins out at most what it came early by.
+    EXPECT_LE(clock.reads - readsBefore, 3 + 100'000 / clock.readCostNs) << "frame " << frame;
+  }
+  std::sort(late.begin(), late.end());
+  EXPECT_LE(late[late.size() / 2], 3 * clock.readCostNs);
+}
+
 TEST(FramePacer, ALoneLateWakeLeavesNoTrace) {
   FakeClock clock;
   FramePacer pacer(clock.Bind());
@@ -170,7 +201,8 @@ TEST(FramePacer, ALoneLateWakeLeavesNoTrace) {
   for (int frame = 0; frame < 40; ++frame) {
     clock.lateWakeNs = frame == 20 ? 8 * kMs : 0;
     pacer.Wait();
-    EXPECT_EQ(pacer.MarginNs(), 0) << "frame " << frame;
+    // Only the wake's usual lateness, the clock read that notices it.
+    EXPECT_LE(pacer.MarginNs(), clock.readCostNs) << "frame " << frame;
   }
 }
 

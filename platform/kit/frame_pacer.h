@@ -9,18 +9,20 @@
 //
 // It sleeps to the deadline itself, so a waiting loop costs next to nothing. A sleep wakes
 // a little after its target (Linux some tens of microseconds, Wine's timer about a
-// millisecond): the pacer learns the usual lateness and sleeps that much earlier, so about
-// half the wakes come a little early and spin the few microseconds left, and the others a
-// little late. A clock whose sleep cannot be trusted at all (a browser's timer) names a
-// margin of its own on top.
+// millisecond, a browser's timer anywhere in its whole milliseconds): the pacer learns how
+// late most wakes come and sleeps that much earlier, so that most come a little early and
+// spin out what is left, and the few others a little late. A clock whose sleep is coarse
+// (Windows without a high-resolution timer) names a margin of its own on top.
 class FramePacer {
  public:
   // No more is ever taken for lateness: a sleep later than this is a system held up.
   static constexpr std::int64_t kMaxLearntMarginNs = 2'000'000;
-  // The lateness learnt is the median of the last few sleeps': a lone late wake (the
-  // system busy for a moment) leaves no trace.
+  // The lateness learnt is the fifth latest of the last sixteen sleeps': about three
+  // wakes in four come before the deadline, so that late ones rarely hold a frame back
+  // (with the median, half did, and a browser's rate fell under 75 a second), and a lone
+  // late wake (the system busy for a moment) leaves no trace.
   static constexpr int kLatenessSamples = 16;
-  static constexpr int kLatenessRank = kLatenessSamples / 2;
+  static constexpr int kLatenessRank = 4;
 
   struct Clock {
     std::function<std::int64_t()> nowNs;             // monotonic, nanoseconds

@@ -43,8 +43,6 @@ namespace {
 // The mount point page_library.js gives the folder.
 constexpr const char* kPersistentFolder = "/quendrix/";
 constexpr double kNsPerMs = 1e6;
-// Measured in headless Chromium: 75.4 to 75.5 frames a second at this margin.
-constexpr std::int64_t kPageSpinMarginNs = 250'000;
 unsigned long sleeps = 0;
 }  // namespace
 
@@ -53,16 +51,13 @@ std::string PersistentFolder() { return kPersistentFolder; }
 FramePacer::Clock PageClock() {
   FramePacer::Clock c;
   c.nowNs = [] { return static_cast<std::int64_t>(emscripten_get_now() * kNsPerMs); };
-  // A browser's timer wakes a little after its whole milliseconds: with the sleep rounded
-  // down, a small margin keeps the wake mostly before the deadline (with none, frames
-  // came a fraction late and the rate fell under 75), and the spin stays short.
-  c.spinMarginNs = kPageSpinMarginNs;
+  // A browser's timer takes whole milliseconds: the nearest, and the pacer learns how
+  // late the wakes come on top; less than a millisecond is spun out.
   c.sleepUntilNs = [](std::int64_t ns) {
-    // Whole milliseconds, rounded down; the pacer spins out the rest.
-    const double ms = std::floor((static_cast<double>(ns) / kNsPerMs) - emscripten_get_now());
+    const double ms = (static_cast<double>(ns) / kNsPerMs) - emscripten_get_now();
     if (ms < 1) return;
     ++sleeps;
-    qx_page_sleep(static_cast<int>(ms));
+    qx_page_sleep(static_cast<int>(std::lround(ms)));
   };
   return c;
 }

@@ -164,11 +164,12 @@ TEST(FramePacer, LearnsASleepThatKeepsWakingLate) {
   }
 }
 
-// A sleep whose lateness varies from wake to wake: the early wakes spin only what is left
-// of the interval and never return before it, the late ones are late by less than the
-// spread, and the usual frame is on time.
-TEST(FramePacer, AVaryingLatenessLeavesTheUsualFrameOnTime) {
+// A sleep whose lateness varies from wake to wake: most wakes come early and spin only
+// what is left of the interval, never returning before it; the others are late by less
+// than the spread, and the usual frame is on time.
+TEST(FramePacer, AVaryingLatenessLeavesMostFramesOnTime) {
   constexpr std::int64_t kLateness[] = {20'000, 60'000, 100'000, 140'000, 180'000};
+  constexpr std::int64_t kSpread = 160'000;
   FakeClock clock;
   FramePacer::Clock c = clock.Bind();
   int wake = 0;
@@ -179,19 +180,19 @@ TEST(FramePacer, AVaryingLatenessLeavesTheUsualFrameOnTime) {
   FramePacer pacer(c);
   pacer.SetCap(75);
   for (int frame = 0; frame < 75; ++frame) pacer.Wait();
-  std::vector<std::int64_t> late;
+  int lateFrames = 0;
   for (int frame = 0; frame < 75; ++frame) {
     const std::int64_t last = clock.now;
     const int readsBefore = clock.reads;
     pacer.Wait();
-    late.push_back(clock.now - last - kInterval75);
-    EXPECT_GT(late.back(), 0) << "frame " << frame;
-    EXPECT_LE(late.back(), 80'000 + 3 * clock.readCostNs) << "frame " << frame;
+    const std::int64_t late = clock.now - last - kInterval75;
+    EXPECT_GT(late, 0) << "frame " << frame;
+    EXPECT_LE(late, kSpread / 2 + 3 * clock.readCostNs) << "frame " << frame;
+    if (late > 3 * clock.readCostNs) ++lateFrames;
     // An early wake spins out at most what it came early by.
-    EXPECT_LE(clock.reads - readsBefore, 3 + 100'000 / clock.readCostNs) << "frame " << frame;
+    EXPECT_LE(clock.reads - readsBefore, 3 + kSpread / clock.readCostNs) << "frame " << frame;
   }
-  std::sort(late.begin(), late.end());
-  EXPECT_LE(late[late.size() / 2], 3 * clock.readCostNs);
+  EXPECT_LE(lateFrames, 75 / 3);
 }
 
 TEST(FramePacer, ALoneLateWakeLeavesNoTrace) {

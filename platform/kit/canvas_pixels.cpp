@@ -3,6 +3,7 @@
 #include "platform/kit/canvas_pixels.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/back_buffer.h"
@@ -30,6 +31,21 @@ std::size_t RowBytes(const BackBuffer& screen) {
 
 const std::uint8_t* Row(const BackBuffer& screen, int y) {
   return screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
+}
+
+// Whether two rows hold the same bytes, eight at a time: the browser build's C library
+// compares a byte at a time, and this runs over every row of every frame. A row is a
+// whole number of eight-byte words (640 pixels of 2 or 4 bytes).
+bool SameRow(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes) {
+  static_assert(BackBuffer::kWidth * 2 % sizeof(std::uint64_t) == 0);
+  for (std::size_t i = 0; i < bytes; i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 void ConvertRow(const std::uint8_t* row, int bytesPerPixel, std::uint8_t* out) {
@@ -70,7 +86,7 @@ CanvasBand CanvasPicture::Update(const BackBuffer& screen) {
   for (int y = 0; y < BackBuffer::kHeight; ++y) {
     const std::uint8_t* row = Row(screen, y);
     std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * rowBytes;
-    if (valid_ && std::memcmp(row, shown, rowBytes) == 0) continue;
+    if (valid_ && SameRow(row, shown, rowBytes)) continue;
     std::memcpy(shown, row, rowBytes);
     ConvertRow(row, screen.bytesPerPixel, rgba_.data() + static_cast<std::size_t>(y) * kRgbaRowBytes);
     if (first < 0) first = y;

@@ -17,12 +17,12 @@ class FramePacer {
  public:
   // No more is ever taken for lateness: a sleep later than this is a system held up.
   static constexpr std::int64_t kMaxLearntMarginNs = 2'000'000;
-  // The lateness learnt is the fifth latest of the last sixteen sleeps': about three
-  // wakes in four come before the deadline, so that late ones rarely hold a frame back
+  // The lateness learnt is the fourth latest of the last sixteen sleeps': about four
+  // wakes in five come before the deadline, so that late ones rarely hold a frame back
   // (with the median, half did, and a browser's rate fell under 75 a second), and a lone
   // late wake (the system busy for a moment) leaves no trace.
   static constexpr int kLatenessSamples = 16;
-  static constexpr int kLatenessRank = 4;
+  static constexpr int kLatenessRank = 3;
 
   struct Clock {
     std::function<std::int64_t()> nowNs;             // monotonic, nanoseconds

@@ -125,6 +125,17 @@ TEST_P(CanvasPictureBands, OnlyTheRowsThatChangedAreReported) {
   }
 }
 
+// Rows are compared a word at a time: a pixel at either end of a row is not missed.
+TEST_P(CanvasPictureBands, AChangeAtEitherEndOfARowIsSeen) {
+  BackBuffer screen(GetParam());
+  CanvasPicture picture;
+  picture.Update(screen);
+  SetPixel(screen, BackBuffer::kWidth - 1, 10, screen.MapRgb(255, 255, 255));
+  EXPECT_EQ(picture.Update(screen), (CanvasBand{10, 1})) << "the last pixel";
+  SetPixel(screen, 0, 300, screen.MapRgb(255, 255, 255));
+  EXPECT_EQ(picture.Update(screen), (CanvasBand{300, 1})) << "the first pixel";
+}
+
 TEST_P(CanvasPictureBands, APictureLostIsSentWholeAgain) {
   BackBuffer screen(GetParam());
   CanvasPicture picture;

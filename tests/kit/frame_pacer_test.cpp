@@ -125,9 +125,13 @@ TEST(FramePacer, SleepsToTheDeadlineLessTheClocksMargin) {
     for (int frame = 0; frame < 5; ++frame) {
       clock.now += 2 * kMs;  // the frame's work
       const int readsBefore = clock.reads;
+      // The clock's margin, and once a few sleeps are known the read that notices a wake.
+      const std::int64_t marginNow = pacer.MarginNs();
+      EXPECT_LE(marginNow - margin, clock.readCostNs) << margin;
+      EXPECT_GE(marginNow, margin) << margin;
       pacer.Wait();
       ASSERT_EQ(clock.sleepTargets.size(), static_cast<std::size_t>(frame + 1)) << margin;
-      EXPECT_EQ(clock.sleepTargets.back(), last + kInterval75 + 1 - margin) << margin;
+      EXPECT_EQ(clock.sleepTargets.back(), last + kInterval75 + 1 - marginNow) << margin;
       EXPECT_GT(clock.now - last, kInterval75) << margin;
       EXPECT_LE(clock.now - last, kInterval75 + 2 * clock.readCostNs) << margin;
       // The spin reads the clock once a read's cost until the margin is over.

@@ -19,8 +19,13 @@ const kTypes = {
   ".webmanifest": "application/manifest+json",
 };
 
-// Serves `root` on a free port of 127.0.0.1; gzip when the browser asks for it, as a
-// real host would. Resolves to { url, close, requests, sent }.
+// The encodings a browser takes, best first, and the sibling file that holds each.
+const kEncodings = [["br", ".br", zlib.brotliCompressSync], ["gzip", ".gz", zlib.gzipSync]];
+
+// Serves `root` on a free port of 127.0.0.1 as a static host does: a file's brotli or gzip
+// copy beside it (NAME.br, NAME.gz, as the build writes them) when the browser takes that
+// encoding, else the file compressed as it is sent. Resolves to { url, close, requests,
+// sent }.
 function serve(root) {
   const requests = [];
   const sent = {};  // bytes of the last answer for each path, as sent
@@ -37,9 +42,12 @@ function serve(root) {
       "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
     };
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-      body = zlib.gzipSync(body);
-      headers["Content-Encoding"] = "gzip";
+    const accepted = String(req.headers["accept-encoding"] || "");
+    const encoding = kEncodings.find(([token]) => new RegExp(`\\b${token}\\b`).test(accepted));
+    if (encoding) {
+      const [token, suffix, compress] = encoding;
+      body = fs.existsSync(file + suffix) ? fs.readFileSync(file + suffix) : compress(body);
+      headers["Content-Encoding"] = token;
     }
     headers["Content-Length"] = body.length;
     sent[name] = body.length;

@@ -4,7 +4,7 @@
 //   node measure.js SITE [SECONDS] [SCREENSHOT.png [PHONE.png]]
 //
 // Serves SITE on 127.0.0.1, opens it in headless Chromium and prints: the download
-// (bytes as sent, gzip, as a static host would), the time from opening the page to the
+// (bytes as sent, from the build's brotli copies, and with gzip), the time from opening the page to the
 // options window, and over SECONDS of play in Window Mode (Space held, the cannon
 // sweeping): frames presented a second, the rows the canvas was sent (frames that
 // changed nothing send none), and the CPU of the renderer process (the page's JavaScript
@@ -12,15 +12,18 @@
 // also saves a picture of the page in play, and with a second one a picture of the page
 // on a phone held sideways, played by touch.
 //
-// The load time stands beside a floor page's: one that fetches as many bytes as the game's
-// page sends (incompressible, so as many go over the wire) and then paints a picture of the
-// options window's size, timed the same way; median of alternating rounds.
+// The load time (from the start of the navigation to the draw that completed the options
+// window, timed in the page) stands beside a floor page's: one that fetches as many bytes
+// as the game's page sends (incompressible, so as many go over the wire) and then paints a
+// picture of the options window's size, timed the same way; median of alternating rounds.
+// Both are served as a static host serves the build's files: each from its brotli copy.
 "use strict";
 
 const crypto = require("node:crypto");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
+const zlib = require("node:zlib");
 const { serve, launch, sleep } = require("./harness");
 const game = require("./game_page");
 
@@ -59,11 +62,23 @@ function chromiumProcesses(rootPid) {
 
 const kLoadRounds = 5;
 
+// Bytes of a file of the site as gzip sends it: its .gz copy, else compressed here.
+function gzipSize(site, name) {
+  const file = path.join(site, name === "/" ? "index.html" : name);
+  if (fs.existsSync(file + ".gz")) return fs.statSync(file + ".gz").size;
+  return zlib.gzipSync(fs.readFileSync(file)).length;
+}
+
 // A site of the floor page: index.html (the site's root, as game.open asks for it) fetching floor.bin of
 // `bytes` and painting a canvas like the options window once it has it.
 function floorSite(bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-floor-"));
-  fs.writeFileSync(path.join(dir, "floor.bin"), crypto.randomBytes(bytes));
+  // Sent as the game's files are, from a compressed copy beside it (random bytes stay
+  // as many compressed).
+  const floor = crypto.randomBytes(bytes);
+  fs.writeFileSync(path.join(dir, "floor.bin"), floor);
+  fs.writeFileSync(path.join(dir, "floor.bin.br"), zlib.brotliCompressSync(floor));
+  fs.writeFileSync(path.join(dir, "floor.bin.gz"), zlib.gzipSync(floor));
   fs.writeFileSync(path.join(dir, "index.html"), `<!doctype html><html><body>
 <canvas id="canvas" width="192" height="190"></canvas><script>
 fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
@@ -75,12 +90,30 @@ fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
   return dir;
 }
 
-// Milliseconds from opening to the painted options window, over one fresh page each.
+// Notes the time (from the start of the navigation) of every draw on the options
+// window's canvas, in the page.
+function noteDraws() {
+  window.qxDrawnAt = [];
+  const proto = CanvasRenderingContext2D.prototype;
+  for (const name of ["putImageData", "drawImage", "fillRect"]) {
+    const draw = proto[name];
+    proto[name] = function (...args) {
+      if (this.canvas && this.canvas.id === "canvas") window.qxDrawnAt.push(performance.now());
+      return draw.apply(this, args);
+    };
+  }
+}
+
+// Milliseconds from the start of the navigation to the draw that completed the options
+// window (the last before its picture was seen whole and still), over one fresh page
+// each: timed in the page, so that the polling that sees it adds nothing.
 async function loadTimes(browser, url, rounds) {
   const times = [];
   for (let i = 0; i < rounds; ++i) {
-    const p = await game.open(browser, url);
-    times.push((await game.waitForOptionsWindow(p)).loadMs);
+    const p = await game.open(browser, url, noteDraws);
+    await game.waitForOptionsWindow(p);
+    const drawnAt = await p.evaluate(() => window.qxDrawnAt);
+    times.push(Math.round(drawnAt[drawnAt.length - 1]));
     await p.close();
   }
   return times;
@@ -199,12 +232,14 @@ async function main() {
 
     const renderer = used.filter((x) => x.type === "renderer").sort((a, c) => c.share - a.share)[0];
     const total = used.reduce((s, x) => s + x.share, 0);
-    let download = 0;
+    let download = 0, gzipped = 0;
     const sent = server.sent;
     for (const v of Object.values(sent)) download += v;
-    console.log(`download (gzip, as sent): ${(download / 1024).toFixed(0)} KiB ` +
-      `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")})`);
-    console.log(`page opened to options window: ${options.loadMs} ms`);
+    for (const name of Object.keys(sent)) gzipped += gzipSize(site, name);
+    console.log(`download as sent (the build's brotli copies): ${(download / 1024).toFixed(0)} KiB ` +
+      `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")}); ` +
+      `with gzip ${(gzipped / 1024).toFixed(0)} KiB (goal <= 600 KiB)`);
+    console.log(`first opening to options window, as polling sees it: ${options.loadMs} ms`);
     // Alternating rounds of the page and of its floor, each on a fresh page.
     const floorDir = floorSite(download);
     const floor = await serve(floorDir);
@@ -216,8 +251,7 @@ async function main() {
       }
       const m = median(pageTimes), f = median(floorTimes);
       console.log(`load to options window, median of ${kLoadRounds}: ${m} ms; floor page of ` +
-        `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x); ` +
-        `download goal <= 600 KiB`);
+        `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
     } finally {
       await floor.close();
       fs.rmSync(floorDir, { recursive: true, force: true });

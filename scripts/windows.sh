@@ -48,10 +48,17 @@ step "Wine prefix"
 export QX_WINE_TEMPLATE=$WINEPREFIX
 
 step "Windows build"
+# Libraries of other versions leave their paths in CMake's cache (SDL2_DIR, libpng's
+# headers): a build for another prefix configures afresh.
+stamp=build-windows/.quendrix-prefix
+if [ -f build-windows/CMakeCache.txt ] && [ "$(cat "$stamp" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
+fi
 cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=ON -DQX_MINGW_PREFIX="$prefix" \
   -DQX_HOST_TOOLS="$root/build-windows/host" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" >/dev/null
+echo "$prefix" >"$stamp"
 cmake --build build-windows -j"$jobs"
 (cd build-windows && cpack -G ZIP >/dev/null)
 step "built $(ls build-windows/Quendrix-*-windows-x64.zip)"

@@ -107,16 +107,18 @@ function noteDraws() {
 // Milliseconds from the start of the navigation to the draw that completed the options
 // window (the last before its picture was seen whole and still), over one fresh page
 // each: timed in the page, so that the polling that sees it adds nothing.
+// Beside it, as polling the canvas from outside sees it (every 50 ms, until two looks
+// agree), as the earlier figures were taken.
 async function loadTimes(browser, url, rounds) {
-  const times = [];
+  const times = [], polled = [];
   for (let i = 0; i < rounds; ++i) {
     const p = await game.open(browser, url, noteDraws);
-    await game.waitForOptionsWindow(p);
+    polled.push((await game.waitForOptionsWindow(p)).loadMs);
     const drawnAt = await p.evaluate(() => window.qxDrawnAt);
     times.push(Math.round(drawnAt[drawnAt.length - 1]));
     await p.close();
   }
-  return times;
+  return { times, polled };
 }
 
 // The CPU floor: a page that sends a whole 640x480 frame to a canvas 76 times a second,
@@ -244,14 +246,19 @@ async function main() {
     const floorDir = floorSite(download);
     const floor = await serve(floorDir);
     try {
-      const pageTimes = [], floorTimes = [];
+      const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
       for (let i = 0; i < kLoadRounds; ++i) {
-        pageTimes.push(...await loadTimes(b.browser, server.url, 1));
-        floorTimes.push(...await loadTimes(b.browser, floor.url, 1));
+        for (const [into, at] of [[page, server.url], [floorPage, floor.url]]) {
+          const t = await loadTimes(b.browser, at, 1);
+          into.times.push(...t.times);
+          into.polled.push(...t.polled);
+        }
       }
-      const m = median(pageTimes), f = median(floorTimes);
+      const m = median(page.times), f = median(floorPage.times);
       console.log(`load to options window, median of ${kLoadRounds}: ${m} ms; floor page of ` +
         `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
+      const mp = median(page.polled), fp = median(floorPage.polled);
+      console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
     } finally {
       await floor.close();
       fs.rmSync(floorDir, { recursive: true, force: true });

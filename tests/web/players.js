@@ -430,9 +430,17 @@ test("a new build replaces the one cached", async (t) => {
   const worker = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
   const next = "quendrix-0123456789abcdef";
   assert.ok(worker.includes(first.slice("quendrix-".length)), "the worker names its build");
-  fs.writeFileSync(path.join(folder, "sw.js"), worker.replace(first.slice("quendrix-".length), next.slice("quendrix-".length)));
+  // Written as the build writes a file, with its compressed copies, which are what the
+  // host sends.
+  const zlib = require("node:zlib");
+  const rewrite = (name, text) => {
+    fs.writeFileSync(path.join(folder, name), text);
+    fs.writeFileSync(path.join(folder, name + ".gz"), zlib.gzipSync(text));
+    fs.writeFileSync(path.join(folder, name + ".br"), zlib.brotliCompressSync(text));
+  };
+  rewrite("sw.js", worker.replace(first.slice("quendrix-".length), next.slice("quendrix-".length)));
   const html = fs.readFileSync(path.join(folder, "index.html"), "utf8");
-  fs.writeFileSync(path.join(folder, "index.html"), html.replace("<title>Quendrix</title>",
+  rewrite("index.html", html.replace("<title>Quendrix</title>",
     '<title>Quendrix</title><meta name="qx-build" content="next">'));
 
   await page.reload({ waitUntil: "load" });

@@ -81,10 +81,10 @@ fi
 
 # The desktop pieces the tests compare with, in the desktop build's own folder.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=ON >/dev/null
-cmake --build build -j"$jobs" --target quendrix-sim qx_platform_sdl_controls_render_test
+cmake --build build -j"$jobs" --target quendrix-sim qx_kit_dialog_picture_test
 # Its options window painter test leaves the window's picture as a PNG.
-build/tests/qx_platform_sdl_controls_render_test \
-  --gtest_filter=RenderControls.OptionsWindowLooksLikeAClassicDialog >/dev/null
+build/tests/qx_kit_dialog_picture_test \
+  --gtest_filter=DialogPicture.OptionsWindowLooksLikeAClassicDialog >/dev/null
 
 # The page is tested as a player opens it: run as root, as the ordinary user nobody, with
 # Chromium's sandbox on, as a player's browser has it.

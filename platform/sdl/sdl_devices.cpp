@@ -7,12 +7,13 @@
 #include <map>
 
 #include "platform/back_buffer.h"
+#include "platform/kit/dialog_picture.h"
 #include "platform/kit/frame_log.h"
 #include "platform/kit/frame_pacer.h"
 #include "platform/os/precise_sleep.h"
 #include "platform/kit/program_icon.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_controls_render.h"
+#include "platform/sdl/sdl_dialog_window.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_os_event.h"
@@ -35,7 +36,9 @@ constexpr Uint32 kEventsIgnoredInPlay[] = {SDL_MOUSEMOTION, SDL_KEYDOWN,   SDL_K
 
 struct AppWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* controls = nullptr;  // paints the options window's controls
+  // The client area's size, which the dialog's picture fills.
+  int width = 0;
+  int height = 0;
 };
 
 void SetProgramIcon(SDL_Window* window) {
@@ -120,7 +123,7 @@ class SdlDevices final : public Devices {
     // buttons to offer, and SDL windows are of fixed size already.
     if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
     SDL_ShowWindow(window);
-    windows_[number].window = window;
+    windows_[number] = AppWindow{window, width, height};
     // The options window follows the mouse and the keys; the game window does not (below).
     for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_ENABLE);
     return static_cast<WindowHandle>(SDL_GetWindowID(window));
@@ -150,12 +153,8 @@ class SdlDevices final : public Devices {
   void ShowControls(const ControlSet& controls) override {
     auto it = windows_.find(0);
     if (it == windows_.end()) return;
-    AppWindow& w = it->second;
-    // A small event-driven window: the software renderer starts fastest.
-    if (w.controls == nullptr) w.controls = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (w.controls == nullptr) return;
-    RenderControls(w.controls, controls);
-    SDL_RenderPresent(w.controls);
+    const AppWindow& w = it->second;
+    ShowDialogPicture(w.window, PaintControls(controls, w.width, w.height));
   }
 
   void ShowMessageBox(const std::string& title, const std::string& text,
@@ -176,13 +175,6 @@ class SdlDevices final : public Devices {
     if (window == 0 || !videoUp_) return 0;
     SDL_Window* sdlWindow = SDL_GetWindowFromID(static_cast<Uint32>(window));
     if (sdlWindow == nullptr) return 0;
-    // A window has one renderer: one left from painting controls makes way.
-    for (auto& [number, w] : windows_) {
-      if (w.window == sdlWindow && w.controls != nullptr) {
-        SDL_DestroyRenderer(w.controls);
-        w.controls = nullptr;
-      }
-    }
     if (!screen_.OpenInWindow(sdlWindow, width, height, DesktopBackBufferDepth())) return 0;
     frameLog_.Note(screen_.Describe());
     GameScreenEvents();
@@ -269,7 +261,6 @@ class SdlDevices final : public Devices {
   }
 
   static void DestroyWindow(AppWindow& w) {
-    if (w.controls != nullptr) SDL_DestroyRenderer(w.controls);
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
     w = AppWindow{};
   }

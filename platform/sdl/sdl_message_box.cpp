@@ -5,8 +5,9 @@
 
 #include <cstring>
 
+#include "platform/kit/dialog_picture.h"
 #include "platform/kit/message_box.h"
-#include "platform/sdl/sdl_controls_render.h"
+#include "platform/sdl/sdl_dialog_window.h"
 #include "platform/sdl/sdl_os_event.h"
 #include "platform/sdl/sdl_x11_window.h"
 
@@ -26,9 +27,7 @@ Uint32 EventWindow(const SDL_Event& e) {
 
 struct BoxWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
   ~BoxWindow() {
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
   }
 };
@@ -49,8 +48,8 @@ bool ShowClassicMessageBox(const std::string& title, const std::string& text) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(w.window, &x, &y);
   SetDialogFrame(w.window, x, y);  // centred as SDL placed it
-  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (w.renderer == nullptr) return false;
+  // Without a surface to paint into, SDL's own box says it.
+  if (SDL_GetWindowSurface(w.window) == nullptr) return false;
   // The box is answered with keys and the mouse, whatever play had switched off.
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
                       SDL_MOUSEMOTION}) {
@@ -60,8 +59,7 @@ bool ShowClassicMessageBox(const std::string& title, const std::string& text) {
   SDL_RaiseWindow(w.window);
   const Uint32 id = SDL_GetWindowID(w.window);
   for (;;) {
-    RenderMessageBox(w.renderer, box);
-    SDL_RenderPresent(w.renderer);
+    ShowDialogPicture(w.window, PaintMessageBox(box));
     SDL_Event e;
     if (!WaitX11Event(w.window, e) && SDL_WaitEvent(&e) == 0) return true;
     const Uint32 from = EventWindow(e);

@@ -13,6 +13,7 @@ extern "C" {
 void qx_page_sleep(int ms);
 void qx_page_begin_play();
 void qx_page_present(const std::uint8_t* rgba, int width, int height, int first, int count);
+void qx_page_show_window(const std::uint8_t* rgba, int width, int height);
 int qx_page_close_requested();
 int qx_page_hidden();
 void qx_page_wait_shown();
@@ -66,6 +67,10 @@ unsigned long PageSleeps() { return sleeps; }
 
 void PagePresent(const std::uint8_t* rgba, int width, int height, int first, int count) {
   qx_page_present(rgba, width, height, first, count);
+}
+
+void PageShowWindow(const std::uint8_t* rgba, int width, int height) {
+  qx_page_show_window(rgba, width, height);
 }
 
 void PageYield() {

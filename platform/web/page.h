@@ -26,6 +26,9 @@ unsigned long PageSleeps();
 // none). The page sends the canvas that band, or everything when its canvas was laid
 // anew, and counts the frame.
 void PagePresent(const std::uint8_t* rgba, int width, int height, int first, int count);
+// The window before play (the options window): `rgba` (width x height, bytes R, G, B, A)
+// onto the canvas that SDL laid out for it.
+void PageShowWindow(const std::uint8_t* rgba, int width, int height);
 // Gives the browser one turn (a frame that took its whole interval slept in none).
 void PageYield();
 

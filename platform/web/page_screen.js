@@ -209,6 +209,19 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Straight onto SDL's canvas, which SDL sized as it opened the window: a whole picture
+  // now and then, on the options window's events.
+  qx_page_show_window: function(rgba, width, height) {
+    var canvas = Module['canvas'];
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+      width, height);
+    canvas.getContext('2d').putImageData(image, 0, 0);
+  },
+
   qx_page_present__deps: ['$QxScreen'],
   qx_page_present: function(rgba, width, height, first, count) {
     QxScreen.present(rgba, width, height, first, count);

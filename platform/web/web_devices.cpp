@@ -6,6 +6,7 @@
 
 #include "platform/back_buffer.h"
 #include "platform/kit/canvas_pixels.h"
+#include "platform/kit/dialog_picture.h"
 #include "platform/kit/frame_pacer.h"
 #include "platform/keyboard.h"
 #include "platform/web/page.h"
@@ -46,11 +47,18 @@ class WebDevices final : public Devices {
   void PrimaryScreenSize(int& width, int& height) override { sdl_->PrimaryScreenSize(width, height); }
   WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,
                                std::uint32_t style, const std::string& title) override {
+    windowWidth_ = width;
+    windowHeight_ = height;
     return sdl_->CreateAppWindow(number, x, y, width, height, style, title);
   }
   void DestroyAppWindow(int number) override { sdl_->DestroyAppWindow(number); }
   OsEvent WaitOsEvent() override { return sdl_->WaitOsEvent(); }
-  void ShowControls(const ControlSet& controls) override { sdl_->ShowControls(controls); }
+  // The picture goes onto the canvas in the canvas's own byte order, rather than through
+  // SDL's window surface (a JavaScript loop over every pixel).
+  void ShowControls(const ControlSet& controls) override {
+    const DialogPicture picture = PaintControls(controls, windowWidth_, windowHeight_);
+    if (!picture.rgba.empty()) PageShowWindow(picture.rgba.data(), picture.width, picture.height);
+  }
   // A page's own dialog: the browser's alert() would block the whole page.
   void ShowMessageBox(const std::string& title, const std::string& text, std::uint32_t) override {
     PageShowError(title, text);
@@ -139,6 +147,9 @@ class WebDevices final : public Devices {
   std::unique_ptr<Devices> sdl_;
   FramePacer pacer_;
   int fullScreenDepth_ = 0;
+  // The client area of the window last opened: the options window's canvas.
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
   std::function<void()> keepSettings_;
   bool canvasOpen_ = false;
   CanvasPicture picture_;

@@ -180,14 +180,17 @@ test("a phone plays by touch alone", async (t) => {
 // Game starts another and the move is tried again.
 async function moveWith(page, hold, names) {
   for (let attempt = 0; attempt < 3; ++attempt) {
-    const before = game.cannonX(await game.canvas(page));
-    if (before === null) {
-      await hold(["New Game"]);
-      await sleep(100);
-      await hold([]);
-      await sleep(300);
-      continue;
-    }
+    // A new game's cannon comes a moment after New Game's release: waited for, with New
+    // Game pressed again while none is seen.
+    const [before] = await waitFor("the cannon drawn", async () => {
+      const x = game.cannonX(await game.canvas(page));
+      if (x === null) {
+        await hold(["New Game"]);
+        await sleep(100);
+        await hold([]);
+      }
+      return x === null ? null : [x];
+    }, 10000, 200);
     await hold(names);
     await sleep(1000);
     await hold([]);

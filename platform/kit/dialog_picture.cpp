@@ -1,13 +1,13 @@
-// Paints a ControlSet the way the classic desktop drew its dialog controls: button-face
-// grey, etched group frame, sunken round radio buttons and square check boxes, raised
-// push buttons, a dotted focus rectangle and embossed grey text on disabled controls.
-#include "platform/sdl/sdl_controls_render.h"
-
-#include <SDL2/SDL.h>
+// Paints the classic dialogs into a plain picture, as the classic desktop drew its dialog
+// controls: button-face grey, etched group frame, sunken round radio buttons and square
+// check boxes, raised push buttons, a dotted focus rectangle and embossed grey text on
+// disabled controls.
+#include "platform/kit/dialog_picture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/controls.h"
 #include "platform/kit/baked_text.h"
@@ -16,7 +16,7 @@
 namespace {
 
 struct Rgb {
-  Uint8 r, g, b;
+  std::uint8_t r, g, b;
 };
 // The classic system colours.
 constexpr Rgb kFace{212, 208, 200};
@@ -49,28 +49,26 @@ const GlyphTable::Face* DialogFace() {
   return table != nullptr ? &table->Of(glyphs::Face::Dialog) : nullptr;
 }
 
+// Draws into a picture; whatever falls outside it is cut off.
 class Painter {
  public:
-  explicit Painter(SDL_Renderer* r) : r_(r) {}
+  explicit Painter(DialogPicture& picture) : p_(picture) {}
 
-  void Color(Rgb c) { SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255); }
-  void Fill(int x, int y, int w, int h, Rgb c) {
-    Color(c);
-    const SDL_Rect rect{x, y, w, h};
-    SDL_RenderFillRect(r_, &rect);
-  }
-  void HLine(int x0, int x1, int y, Rgb c) {
-    Color(c);
-    SDL_RenderDrawLine(r_, x0, y, x1, y);
-  }
-  void VLine(int x, int y0, int y1, Rgb c) {
-    Color(c);
-    SDL_RenderDrawLine(r_, x, y0, x, y1);
-  }
   void Point(int x, int y, Rgb c) {
-    Color(c);
-    SDL_RenderDrawPoint(r_, x, y);
+    if (x < 0 || y < 0 || x >= p_.width || y >= p_.height) return;
+    std::uint8_t* px = Pixel(x, y);
+    px[0] = c.r;
+    px[1] = c.g;
+    px[2] = c.b;
   }
+  void Fill(int x, int y, int w, int h, Rgb c) {
+    for (int j = y; j < y + h; ++j) {
+      for (int i = x; i < x + w; ++i) Point(i, j, c);
+    }
+  }
+  // Both ends included.
+  void HLine(int x0, int x1, int y, Rgb c) { Fill(std::min(x0, x1), y, std::abs(x1 - x0) + 1, 1, c); }
+  void VLine(int x, int y0, int y1, Rgb c) { Fill(x, std::min(y0, y1), 1, std::abs(y1 - y0) + 1, c); }
   // A one-pixel frame lit from the top left: `topLeft` on those sides, `bottomRight` on
   // the others.
   void Frame(int x, int y, int w, int h, Rgb topLeft, Rgb bottomRight) {
@@ -81,49 +79,32 @@ class Painter {
   }
   // Every other pixel, as the system drew focus.
   void DottedFrame(int x, int y, int w, int h) {
-    std::vector<SDL_Point> dots;
     for (int i = x; i < x + w; i += 2) {
-      dots.push_back({i, y});
-      dots.push_back({i, y + h - 1});
+      Point(i, y, kText);
+      Point(i, y + h - 1, kText);
     }
     for (int j = y; j < y + h; j += 2) {
-      dots.push_back({x, j});
-      dots.push_back({x + w - 1, j});
+      Point(x, j, kText);
+      Point(x + w - 1, j, kText);
     }
-    Color(kText);
-    SDL_RenderDrawPoints(r_, dots.data(), static_cast<int>(dots.size()));
   }
 
   // Size of a text in the dialog font; 0 x 0 without a font.
-  void Measure(const std::string& text, int& w, int& h) {
+  static void Measure(const std::string& text, int& w, int& h) {
     w = h = 0;
     if (const GlyphTable::Face* face = DialogFace()) MeasureText(*face, text, w, h);
   }
-  // Draws a text with its top-left at (x, y), cut at `maxWidth`: the colour with the
-  // glyphs' coverage as its alpha, blended onto the window.
+  // Draws a text with its top-left at (x, y), cut at `maxWidth`: the colour laid over the
+  // window with the glyphs' coverage as its weight.
   void Text(const std::string& text, int x, int y, int maxWidth, Rgb c) {
     const GlyphTable::Face* face = DialogFace();
     if (face == nullptr || text.empty() || maxWidth <= 0) return;
     const TextImage image = RenderText(*face, text);
-    if (image.width <= 0) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return;
-    const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    const int w = std::min(image.width, maxWidth);
     for (int row = 0; row < image.height; ++row) {
-      auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch);
-      const Uint8* src = image.coverage.data() + static_cast<std::size_t>(row) * image.width;
-      for (int col = 0; col < image.width; ++col) dst[col] = (Uint32{src[col]} << 24) | rgb;
+      const std::uint8_t* coverage = image.coverage.data() + static_cast<std::size_t>(row) * image.width;
+      for (int col = 0; col < w; ++col) Blend(x + col, y + row, c, coverage[col]);
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
-    if (t != nullptr) {
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      const SDL_Rect src{0, 0, std::min(s->w, maxWidth), s->h};
-      const SDL_Rect dst{x, y, src.w, src.h};
-      SDL_RenderCopy(r_, t, &src, &dst);
-      SDL_DestroyTexture(t);
-    }
-    SDL_FreeSurface(s);
   }
   // Enabled: black. Disabled: grey with a white copy one pixel down and right, the
   // classic embossed look.
@@ -137,7 +118,21 @@ class Painter {
   }
 
  private:
-  SDL_Renderer* r_;
+  std::uint8_t* Pixel(int x, int y) {
+    return p_.rgba.data() + (static_cast<std::size_t>(y) * p_.width + x) * 4;
+  }
+  // The colour's and the window's shares weighed in 256ths, each rounded down: how the
+  // desktop's blitters mixed a glyph's edge, so the text keeps its pixels.
+  void Blend(int x, int y, Rgb c, int alpha) {
+    if (alpha == 0 || x < 0 || y < 0 || x >= p_.width || y >= p_.height) return;
+    if (alpha == 255) return Point(x, y, c);
+    std::uint8_t* px = Pixel(x, y);
+    const std::uint8_t to[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; ++k)
+      px[k] = static_cast<std::uint8_t>(((to[k] * alpha) >> 8) + ((px[k] * (255 - alpha)) >> 8));
+  }
+
+  DialogPicture& p_;
 };
 
 void PaintGroupBox(Painter& p, const ControlSet::Control& c) {
@@ -274,30 +269,39 @@ void PaintControls(Painter& p, const ControlSet& controls) {
   }
 }
 
-void ClearToFace(SDL_Renderer* renderer, Painter& p) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  p.Color(kFace);
-  SDL_RenderClear(renderer);
+DialogPicture FacePicture(int width, int height) {
+  DialogPicture picture;
+  if (width <= 0 || height <= 0) return picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+    picture.rgba[i] = kFace.r;
+    picture.rgba[i + 1] = kFace.g;
+    picture.rgba[i + 2] = kFace.b;
+    picture.rgba[i + 3] = 255;
+  }
+  return picture;
 }
 
 }  // namespace
 
-void RenderControls(SDL_Renderer* renderer, const ControlSet& controls) {
-  if (renderer == nullptr) return;
-  Painter p(renderer);
-  ClearToFace(renderer, p);
+DialogPicture PaintControls(const ControlSet& controls, int width, int height) {
+  DialogPicture picture = FacePicture(width, height);
+  Painter p(picture);
   PaintControls(p, controls);
+  return picture;
 }
 
-void MeasureDialogText(const std::string& text, int& width, int& height) {
-  Painter(nullptr).Measure(text, width, height);
-}
-
-void RenderMessageBox(SDL_Renderer* renderer, const MessageBoxDialog& box) {
-  if (renderer == nullptr) return;
-  Painter p(renderer);
-  ClearToFace(renderer, p);
+DialogPicture PaintMessageBox(const MessageBoxDialog& box) {
+  DialogPicture picture = FacePicture(box.Width(), box.Height());
+  Painter p(picture);
   PaintErrorIcon(p, box.IconX(), box.IconY());
   p.Text(box.Text(), box.TextX(), box.TextY(), box.Width() - box.TextX(), kText);
   PaintControls(p, box.Button());
+  return picture;
+}
+
+void MeasureDialogText(const std::string& text, int& width, int& height) {
+  Painter::Measure(text, width, height);
 }

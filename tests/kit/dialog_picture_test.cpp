@@ -1,8 +1,8 @@
-// Paints the real options window into a software renderer and checks the pixels that
-// make it read as a classic dialog. The picture is also written as a PNG to look at.
-#include "platform/sdl/sdl_controls_render.h"
+// Paints the real options window and checks the pixels that make it read as a classic
+// dialog. The picture is also written as a PNG to look at, and for the page's test to
+// compare its own with.
+#include "platform/kit/dialog_picture.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "platform/controls.h"
 #include "platform/headless/headless_devices.h"
+#include "platform/kit/message_box.h"
 #include "startup/options_window.h"
 
 namespace {
@@ -41,84 +42,17 @@ class Snapshots : public HeadlessDevices {
   void ShowControls(const ControlSet& c) override { shown.push_back(c); }
 };
 
-// --- a small PNG writer: uncompressed deflate blocks are enough for a test picture ---
-std::uint32_t Crc(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0xFFFFFFFFu) {
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc;
-}
-void Be32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
-}
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& d) {
-  Be32(out, static_cast<std::uint32_t>(d.size()));
-  std::vector<std::uint8_t> body(type, type + 4);
-  body.insert(body.end(), d.begin(), d.end());
-  out.insert(out.end(), body.begin(), body.end());
-  Be32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-}
-bool WritePng(const std::string& path, SDL_Surface* s) {
-  std::vector<std::uint8_t> raw;
-  for (int y = 0; y < s->h; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < s->w; ++x) {
-      const auto px = static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-      Uint8 r, g, b;
-      SDL_GetRGB(px, s->format, &r, &g, &b);
-      raw.insert(raw.end(), {r, g, b});
-    }
-  }
-  std::vector<std::uint8_t> z{0x78, 0x01};
-  for (std::size_t pos = 0; pos < raw.size();) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-    z.push_back(pos + n == raw.size() ? 1 : 0);
-    z.insert(z.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                       static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)});
-    z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
-    pos += n;
-  }
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Be32(z, (b << 16) | a);
-  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<std::uint8_t> ihdr;
-  Be32(ihdr, static_cast<std::uint32_t>(s->w));
-  Be32(ihdr, static_cast<std::uint32_t>(s->h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  Chunk(png, "IHDR", ihdr);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", {});
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  return std::fclose(f) == 0 && ok;
-}
-
+// The options window's client area as the painter leaves it.
 class ControlsPicture {
  public:
-  ControlsPicture() {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-  }
-  ~ControlsPicture() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool ok() const { return renderer_ != nullptr; }
-  void Paint(const ControlSet& c) {
-    RenderControls(renderer_, c);
-    SDL_RenderPresent(renderer_);
+  void Paint(const ControlSet& c) { picture_ = PaintControls(c, kWidth, kHeight); }
+  bool ok() const {
+    return picture_.width == kWidth && picture_.height == kHeight &&
+           picture_.rgba.size() == static_cast<std::size_t>(kWidth) * kHeight * 4;
   }
   Rgb At(int x, int y) const {
-    const auto px = static_cast<const std::uint32_t*>(surface_->pixels)[y * (surface_->pitch / 4) + x];
-    Uint8 r, g, b;
-    SDL_GetRGB(px, surface_->format, &r, &g, &b);
-    return {r, g, b};
+    const std::uint8_t* p = picture_.At(x, y);
+    return {p[0], p[1], p[2]};
   }
   // Darkest channel value seen in a rectangle (0 black, 255 white).
   int Darkest(int x, int y, int w, int h) const {
@@ -148,7 +82,6 @@ class ControlsPicture {
     }
     return n;
   }
-  bool Save(const std::string& path) const { return WritePng(path, surface_); }
   // The picture as 8-bit RGB rows.
   RgbPicture Rgb24() const {
     RgbPicture out{kWidth, kHeight, {}};
@@ -161,10 +94,13 @@ class ControlsPicture {
     }
     return out;
   }
+  bool Save(const std::string& path) const {
+    std::string error;
+    return WritePngFile(path, kWidth, kHeight, 3, Rgb24().rgb.data(), error);
+  }
 
  private:
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  DialogPicture picture_;
 };
 
 // The options window as it opens with the given flags, then after the queued events.
@@ -193,13 +129,13 @@ OsEvent Key(OsEvent::Type t, int key) {
 // The window's text is drawn from the baked glyphs, so every build (Linux, Windows, the
 // page's, which compares itself with this one) paints these very pixels. After a
 // deliberate change, QX_UPDATE_GOLDEN=1 rewrites the picture.
-TEST(RenderControls, OptionsWindowIsTheGoldenPicture) {
+TEST(DialogPicture, OptionsWindowIsTheGoldenPicture) {
   const std::string golden = std::string(QX_SOURCE_DIR) + "/tests/golden/options_window.png";
   ControlsPicture pic;
-  ASSERT_TRUE(pic.ok()) << SDL_GetError();
   const auto states = OptionsWindowStates(0, 1, 0, {});
   ASSERT_FALSE(states.empty());
   pic.Paint(states.front());
+  ASSERT_TRUE(pic.ok());
   const RgbPicture painted = pic.Rgb24();
   if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
     std::string error;
@@ -221,12 +157,12 @@ TEST(RenderControls, OptionsWindowIsTheGoldenPicture) {
   EXPECT_EQ(differing, 0) << "pixels differ from " << golden << ", the first at " << first;
 }
 
-TEST(RenderControls, OptionsWindowLooksLikeAClassicDialog) {
+TEST(DialogPicture, OptionsWindowLooksLikeAClassicDialog) {
   ControlsPicture pic;
-  ASSERT_TRUE(pic.ok()) << SDL_GetError();
   const auto states = OptionsWindowStates(0, 1, 0, {});
   ASSERT_FALSE(states.empty());
   pic.Paint(states.front());
+  ASSERT_TRUE(pic.ok());
   EXPECT_EQ(pic.CountOf(kBlack, 38, 46, 50, 1), 0) << "no focus frame on Keyboard";
   EXPECT_TRUE(pic.Save(std::string(QX_BINARY_DIR) + "/options_window.png"));
 
@@ -267,9 +203,8 @@ TEST(RenderControls, OptionsWindowLooksLikeAClassicDialog) {
   EXPECT_LT(pic.Darkest(16, 8, 60, 13), 40) << "the caption's text";
 }
 
-TEST(RenderControls, FocusAndPressedStatesMove) {
+TEST(DialogPicture, FocusAndPressedStatesMove) {
   ControlsPicture pic;
-  ASSERT_TRUE(pic.ok());
   const auto states = OptionsWindowStates(1, 0, 1,
                                           {Key(OsEvent::Type::KeyDown, kTab),
                                            Key(OsEvent::Type::KeyDown, kTab),
@@ -290,4 +225,43 @@ TEST(RenderControls, FocusAndPressedStatesMove) {
   EXPECT_LT(pic.Darkest(66, 162, 1, 1), 100) << "dark top-left corner when pushed";
   EXPECT_EQ(pic.At(130, 182), kWhite);
   EXPECT_TRUE(pic.Save(std::string(QX_BINARY_DIR) + "/options_window_pressed.png"));
+}
+
+// The error box: the icon where the layout puts it, the text beside it, and OK raised with
+// the focus, all on the face colour; nothing drawn past the client area's edges.
+TEST(DialogPicture, MessageBoxHasIconTextAndFocusedOk) {
+  const std::string text = "The settings file could not be written.";
+  int tw = 0, th = 0;
+  MeasureDialogText(text, tw, th);
+  ASSERT_GT(tw, 0);
+  const MessageBoxDialog box(text, tw, th);
+  const DialogPicture pic = PaintMessageBox(box);
+  ASSERT_EQ(pic.width, box.Width());
+  ASSERT_EQ(pic.height, box.Height());
+  ASSERT_EQ(pic.rgba.size(), static_cast<std::size_t>(pic.width) * pic.height * 4);
+  const auto at = [&](int x, int y) {
+    const std::uint8_t* p = pic.At(x, y);
+    return Rgb{p[0], p[1], p[2]};
+  };
+
+  const Rgb iconColours[] = {kFace, {255, 0, 0}, {128, 0, 0}, kWhite};
+  for (int y = 0; y < MessageBoxDialog::kIconSize; ++y) {
+    for (int x = 0; x < MessageBoxDialog::kIconSize; ++x) {
+      ASSERT_EQ(at(box.IconX() + x, box.IconY() + y), iconColours[ErrorIconPixel(x, y)])
+          << "icon pixel " << x << "," << y;
+    }
+  }
+  int dark = 0;
+  for (int y = box.TextY(); y < box.TextY() + th; ++y) {
+    for (int x = box.TextX(); x < box.TextX() + tw; ++x) dark += at(x, y).r < 60 ? 1 : 0;
+  }
+  EXPECT_GT(dark, tw) << "the text is drawn in black";
+
+  const ControlSet::Control& ok = box.Button().Controls().front();
+  EXPECT_EQ(at(ok.x, ok.y), kWhite) << "OK is raised";
+  EXPECT_EQ(at(ok.x + ok.width - 1, ok.y + ok.height - 1), (Rgb{64, 64, 64}));
+  EXPECT_EQ(at(ok.x + 3, ok.y + 3), kBlack) << "OK has the focus";
+  EXPECT_NE(at(ok.x + 4, ok.y + 3), kBlack) << "dotted";
+  EXPECT_EQ(at(0, 0), kFace);
+  EXPECT_EQ(at(pic.width - 1, pic.height - 1), kFace);
 }

@@ -1,0 +1,8 @@
+#pragma once
+// A dialog's picture (the options window's controls, the error box) in its window.
+struct SDL_Window;
+struct DialogPicture;
+
+// Copies the picture into the window's own surface and shows it; false when the window
+// has no surface to draw into.
+bool ShowDialogPicture(SDL_Window* window, const DialogPicture& picture);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/back_buffer.h"
@@ -42,6 +43,9 @@ struct AppWindow {
 };
 
 void SetProgramIcon(SDL_Window* window) {
+  // A page's tab shows the site's own icon: SDL would only convert the picture there.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "emscripten") == 0) return;
   const auto& argb = ProgramIconArgb();
   // SDL copies the pixels, so the surface can go at once.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -16,7 +16,8 @@
 // window, timed in the page) stands beside a floor page's: one that fetches as many bytes
 // as the game's page sends (incompressible, so as many go over the wire) and then paints a
 // picture of the options window's size, timed the same way; median of alternating rounds.
-// Both are served as a static host serves the build's files: each from its brotli copy.
+// Both are served as a static host serves the build's files: each from its brotli copy;
+// once over this machine's loopback and once over a line like a player's.
 "use strict";
 
 const crypto = require("node:crypto");
@@ -105,21 +106,34 @@ function noteDraws() {
 }
 
 // Milliseconds from the start of the navigation to the draw that completed the options
-// window (the last before its picture was seen whole and still), over one fresh page
+// window (the last before its picture was seen whole and still), over one first visit
 // each: timed in the page, so that the polling that sees it adds nothing.
 // Beside it, as polling the canvas from outside sees it (every 50 ms, until two looks
 // agree), as the earlier figures were taken.
-async function loadTimes(browser, url, rounds) {
+async function loadTimes(browser, url, rounds, line = null) {
   const times = [], polled = [];
   for (let i = 0; i < rounds; ++i) {
-    const p = await game.open(browser, url, noteDraws);
+    const setUp = line && (async (page) => {
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, ...line });
+    });
+    // A first visit each time: a context of its own has no service worker (which would
+    // answer from its cache) and no cache of an earlier load.
+    const visit = await browser.createBrowserContext();
+    const p = await game.open(visit, url, noteDraws, setUp);
     polled.push((await game.waitForOptionsWindow(p)).loadMs);
     const drawnAt = await p.evaluate(() => window.qxDrawnAt);
     times.push(Math.round(drawnAt[drawnAt.length - 1]));
-    await p.close();
+    await visit.close();
   }
   return { times, polled };
 }
+
+// A player's line rather than this machine's loopback: 10 Mbit/s down with 40 ms of
+// round trip. On the loopback the download takes a few milliseconds and the load is the
+// page's work alone; over a line, the page works while the program is still arriving.
+const kPlayersLine = { latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 2e6 / 8 };
 
 // The CPU floor: a page that sends a whole 640x480 frame to a canvas 76 times a second,
 // each to its own deadline by the page's timer as the game's page paces itself, and does
@@ -246,19 +260,21 @@ async function main() {
     const floorDir = floorSite(download);
     const floor = await serve(floorDir);
     try {
-      const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
-      for (let i = 0; i < kLoadRounds; ++i) {
-        for (const [into, at] of [[page, server.url], [floorPage, floor.url]]) {
-          const t = await loadTimes(b.browser, at, 1);
-          into.times.push(...t.times);
-          into.polled.push(...t.polled);
+      for (const [line, what] of [[null, "this machine's loopback"], [kPlayersLine, "10 Mbit/s, 40 ms round trip"]]) {
+        const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
+        for (let i = 0; i < kLoadRounds; ++i) {
+          for (const [into, at] of [[page, server.url], [floorPage, floor.url]]) {
+            const t = await loadTimes(b.browser, at, 1, line);
+            into.times.push(...t.times);
+            into.polled.push(...t.polled);
+          }
         }
+        const m = median(page.times), f = median(floorPage.times);
+        console.log(`load to options window over ${what}, median of ${kLoadRounds}: ${m} ms; floor page of ` +
+          `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
+        const mp = median(page.polled), fp = median(floorPage.polled);
+        console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
       }
-      const m = median(page.times), f = median(floorPage.times);
-      console.log(`load to options window, median of ${kLoadRounds}: ${m} ms; floor page of ` +
-        `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
-      const mp = median(page.polled), fp = median(floorPage.polled);
-      console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
     } finally {
       await floor.close();
       fs.rmSync(floorDir, { recursive: true, force: true });

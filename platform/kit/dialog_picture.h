@@ -4,6 +4,7 @@
 // square check boxes, raised push buttons, a dotted focus rectangle and embossed grey
 // text on disabled controls. The same pixels on every platform; a driver only puts the
 // picture into its window.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

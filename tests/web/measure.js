@@ -106,28 +106,27 @@ function noteDraws() {
 }
 
 // Milliseconds from the start of the navigation to the draw that completed the options
-// window (the last before its picture was seen whole and still), over one first visit
-// each: timed in the page, so that the polling that sees it adds nothing.
-// Beside it, as polling the canvas from outside sees it (every 50 ms, until two looks
-// agree), as the earlier figures were taken.
-async function loadTimes(browser, url, rounds, line = null) {
-  const times = [], polled = [];
-  for (let i = 0; i < rounds; ++i) {
-    const setUp = line && (async (page) => {
-      const cdp = await page.target().createCDPSession();
-      await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions", { offline: false, ...line });
-    });
-    // A first visit each time: a context of its own has no service worker (which would
-    // answer from its cache) and no cache of an earlier load.
-    const visit = await browser.createBrowserContext();
+// window (the last before its picture was seen whole and still), on a first visit over
+// `line` (null: the loopback as it is): timed in the page, so that the polling that sees
+// it adds nothing. Beside it, as polling the canvas from outside sees it (every 50 ms,
+// until two looks agree), as the earlier figures were taken.
+async function loadTime(browser, url, line) {
+  const setUp = line && (async (page) => {
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, ...line });
+  });
+  // A first visit: a context of its own has no service worker (which would answer from
+  // its cache) and no cache of an earlier load.
+  const visit = await browser.createBrowserContext();
+  try {
     const p = await game.open(visit, url, noteDraws, setUp);
-    polled.push((await game.waitForOptionsWindow(p)).loadMs);
+    const polled = (await game.waitForOptionsWindow(p)).loadMs;
     const drawnAt = await p.evaluate(() => window.qxDrawnAt);
-    times.push(Math.round(drawnAt[drawnAt.length - 1]));
+    return { time: Math.round(drawnAt[drawnAt.length - 1]), polled };
+  } finally {
     await visit.close();
   }
-  return { times, polled };
 }
 
 // A player's line rather than this machine's loopback: 10 Mbit/s down with 40 ms of
@@ -264,9 +263,9 @@ async function main() {
         const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
         for (let i = 0; i < kLoadRounds; ++i) {
           for (const [into, at] of [[page, server.url], [floorPage, floor.url]]) {
-            const t = await loadTimes(b.browser, at, 1, line);
-            into.times.push(...t.times);
-            into.polled.push(...t.polled);
+            const t = await loadTime(b.browser, at, line);
+            into.times.push(t.time);
+            into.polled.push(t.polled);
           }
         }
         const m = median(page.times), f = median(floorPage.times);

@@ -17,7 +17,9 @@
 // as the game's page sends (incompressible, so as many go over the wire) and then paints a
 // picture of the options window's size, timed the same way; median of alternating rounds.
 // Both are served as a static host serves the build's files: each from its brotli copy;
-// once over this machine's loopback and once over a line like a player's.
+// once over this machine's loopback and once over a line like a player's. A third page,
+// the module's floor (below), shows what the game's own module costs before any of it
+// runs.
 "use strict";
 
 const crypto = require("node:crypto");
@@ -87,6 +89,50 @@ fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
   c.fillStyle = "rgb(212,208,200)"; c.fillRect(0, 0, 192, 190);
   c.fillStyle = "rgb(" + (new Uint8Array(b)[0] & 1) + ",0,0)"; c.fillRect(66, 162, 65, 21);
 });
+</script></body></html>`);
+  return dir;
+}
+
+// A second floor: the least a page running the game's own module can do. It fetches
+// SITE's quendrix.wasm (from its brotli copy) and the rest of `bytes` as padding,
+// compiles and instantiates the module with a do-nothing function for each import
+// (nothing of it runs), opens an IndexedDB database and reads its files, as the page
+// reads the settings before play, and then paints as the floor page does. What the game's
+// page takes beyond this is its runtime and its program; what this takes beyond the floor
+// page is the module alone.
+function moduleFloorSite(site, bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-module-floor-"));
+  for (const name of ["quendrix.wasm", "quendrix.wasm.br"]) fs.copyFileSync(path.join(site, name), path.join(dir, name));
+  const pad = crypto.randomBytes(Math.max(1, bytes - fs.statSync(path.join(site, "quendrix.wasm.br")).size));
+  fs.writeFileSync(path.join(dir, "pad.bin"), pad);
+  fs.writeFileSync(path.join(dir, "pad.bin.br"), zlib.brotliCompressSync(pad));
+  fs.writeFileSync(path.join(dir, "index.html"), `<!doctype html><html><body>
+<canvas id="canvas" width="192" height="190"></canvas><script>
+function imports(module) {
+  const all = {};
+  for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+    all[from] ||= {};
+    all[from][name] = kind === "memory" ? new WebAssembly.Memory({ initial: 256, maximum: 32768 })
+      : kind === "table" ? new WebAssembly.Table({ initial: 4096, element: "anyfunc" }) : () => 0;
+  }
+  return all;
+}
+const files = new Promise((resolve) => {
+  const open = indexedDB.open("floor", 1);
+  open.onupgradeneeded = () => open.result.createObjectStore("files");
+  open.onsuccess = () => {
+    const read = open.result.transaction("files").objectStore("files").getAll();
+    read.onsuccess = () => resolve(read.result);
+  };
+});
+const padding = fetch("pad.bin").then((r) => r.arrayBuffer());
+WebAssembly.compileStreaming(fetch("quendrix.wasm"))
+  .then((m) => WebAssembly.instantiate(m, imports(m)))
+  .then(() => Promise.all([files, padding])).then(() => {
+    const c = document.getElementById("canvas").getContext("2d");
+    c.fillStyle = "rgb(212,208,200)"; c.fillRect(0, 0, 192, 190);
+    c.fillStyle = "rgb(0,0,0)"; c.fillRect(66, 162, 65, 21);
+  });
 </script></body></html>`);
   return dir;
 }
@@ -256,27 +302,32 @@ async function main() {
       `with gzip ${(gzipped / 1024).toFixed(0)} KiB (goal <= 600 KiB)`);
     console.log(`first opening to options window, as polling sees it: ${options.loadMs} ms`);
     // Alternating rounds of the page and of its floor, each on a fresh page.
-    const floorDir = floorSite(download);
-    const floor = await serve(floorDir);
+    const floorDir = floorSite(download), moduleFloorDir = moduleFloorSite(site, download);
+    const floor = await serve(floorDir), moduleFloor = await serve(moduleFloorDir);
     try {
       for (const [line, what] of [[null, "this machine's loopback"], [kPlayersLine, "10 Mbit/s, 40 ms round trip"]]) {
         const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
+        const moduleFloorPage = { times: [], polled: [] };
         for (let i = 0; i < kLoadRounds; ++i) {
-          for (const [into, at] of [[page, server.url], [floorPage, floor.url]]) {
+          for (const [into, at] of [[page, server.url], [floorPage, floor.url], [moduleFloorPage, moduleFloor.url]]) {
             const t = await loadTime(b.browser, at, line);
             into.times.push(t.time);
             into.polled.push(t.polled);
           }
         }
-        const m = median(page.times), f = median(floorPage.times);
+        const m = median(page.times), f = median(floorPage.times), mf = median(moduleFloorPage.times);
         console.log(`load to options window over ${what}, median of ${kLoadRounds}: ${m} ms; floor page of ` +
           `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
         const mp = median(page.polled), fp = median(floorPage.polled);
         console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
+        console.log(`  a page that only compiles and instantiates quendrix.wasm and reads a database: ` +
+          `${mf} ms, ${(mf / f).toFixed(2)}x the floor page`);
       }
     } finally {
       await floor.close();
+      await moduleFloor.close();
       fs.rmSync(floorDir, { recursive: true, force: true });
+      fs.rmSync(moduleFloorDir, { recursive: true, force: true });
     }
     console.log(`frames a second over ${elapsed.toFixed(1)} s: ${(frames / elapsed).toFixed(2)}`);
     console.log(`canvas updates: ${(100 * (frames - sends) / frames).toFixed(1)}% of frames send nothing; ` +

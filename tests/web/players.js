@@ -264,13 +264,7 @@ test("a phone held sideways plays full screen, the controls beside the picture",
   for (const button of at.pad) assert.ok(!overlaps(button, at.picture), "no control over the picture");
   const shot = await screenshot(page);
   assert.ok(litIn(shot, at.picture, 10, 200, ...kScoreRows) > 20, "the score line in sight");
-  const { before, after } = await (async () => {
-    const x0 = game.cannonX(await game.canvas(page));
-    await game.holdButtons(page, ["Left"]);
-    await sleep(800);
-    await game.holdButtons(page, []);
-    return { before: x0, after: game.cannonX(await game.canvas(page)) };
-  })();
+  const { before, after } = await moveWith(page, (names) => game.holdButtons(page, names), ["Left"]);
   assert.ok(before !== null && after !== null && after < before - 10, `Left moved the cannon: ${before} to ${after}`);
   assert.deepEqual(page.qxErrors, []);
 });

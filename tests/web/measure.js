@@ -72,24 +72,35 @@ function gzipSize(site, name) {
   return zlib.gzipSync(fs.readFileSync(file)).length;
 }
 
-// A site of the floor page: index.html (the site's root, as game.open asks for it) fetching floor.bin of
-// `bytes` and painting a canvas like the options window once it has it.
-function floorSite(bytes) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-floor-"));
-  // Sent as the game's files are, from a compressed copy beside it (random bytes stay
-  // as many compressed).
-  const floor = crypto.randomBytes(bytes);
-  fs.writeFileSync(path.join(dir, "floor.bin"), floor);
-  fs.writeFileSync(path.join(dir, "floor.bin.br"), zlib.brotliCompressSync(floor));
-  fs.writeFileSync(path.join(dir, "floor.bin.gz"), zlib.gzipSync(floor));
+// A file of a floor page's site, with the compressed copies the server sends (random
+// bytes stay as many compressed).
+function writeSent(dir, name, data) {
+  fs.writeFileSync(path.join(dir, name), data);
+  fs.writeFileSync(path.join(dir, name + ".br"), zlib.brotliCompressSync(data));
+  fs.writeFileSync(path.join(dir, name + ".gz"), zlib.gzipSync(data));
+}
+
+// A floor page's index.html (the site's root, as game.open asks for it): `script`, which
+// calls paint() once it has what it waits for, painting a canvas like the options window
+// (`red` 0 or 1 in its button, so that what it read is used).
+function writeFloorPage(dir, script) {
   fs.writeFileSync(path.join(dir, "index.html"), `<!doctype html><html><body>
 <canvas id="canvas" width="192" height="190"></canvas><script>
-fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
+function paint(red) {
   const c = document.getElementById("canvas").getContext("2d");
   c.fillStyle = "rgb(212,208,200)"; c.fillRect(0, 0, 192, 190);
-  c.fillStyle = "rgb(" + (new Uint8Array(b)[0] & 1) + ",0,0)"; c.fillRect(66, 162, 65, 21);
-});
+  c.fillStyle = "rgb(" + red + ",0,0)"; c.fillRect(66, 162, 65, 21);
+}
+${script}
 </script></body></html>`);
+}
+
+// A site of the floor page: fetching floor.bin of `bytes`, sent as the game's files are,
+// from a compressed copy beside it, and painting once it has it.
+function floorSite(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-floor-"));
+  writeSent(dir, "floor.bin", crypto.randomBytes(bytes));
+  writeFloorPage(dir, `fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => paint(new Uint8Array(b)[0] & 1));`);
   return dir;
 }
 
@@ -103,12 +114,8 @@ fetch("floor.bin").then((r) => r.arrayBuffer()).then((b) => {
 function moduleFloorSite(site, bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qx-module-floor-"));
   for (const name of ["quendrix.wasm", "quendrix.wasm.br"]) fs.copyFileSync(path.join(site, name), path.join(dir, name));
-  const pad = crypto.randomBytes(Math.max(1, bytes - fs.statSync(path.join(site, "quendrix.wasm.br")).size));
-  fs.writeFileSync(path.join(dir, "pad.bin"), pad);
-  fs.writeFileSync(path.join(dir, "pad.bin.br"), zlib.brotliCompressSync(pad));
-  fs.writeFileSync(path.join(dir, "index.html"), `<!doctype html><html><body>
-<canvas id="canvas" width="192" height="190"></canvas><script>
-function imports(module) {
+  writeSent(dir, "pad.bin", crypto.randomBytes(Math.max(1, bytes - fs.statSync(path.join(site, "quendrix.wasm.br")).size)));
+  writeFloorPage(dir, `function imports(module) {
   const all = {};
   for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
     all[from] ||= {};
@@ -128,12 +135,7 @@ const files = new Promise((resolve) => {
 const padding = fetch("pad.bin").then((r) => r.arrayBuffer());
 WebAssembly.compileStreaming(fetch("quendrix.wasm"))
   .then((m) => WebAssembly.instantiate(m, imports(m)))
-  .then(() => Promise.all([files, padding])).then(() => {
-    const c = document.getElementById("canvas").getContext("2d");
-    c.fillStyle = "rgb(212,208,200)"; c.fillRect(0, 0, 192, 190);
-    c.fillStyle = "rgb(0,0,0)"; c.fillRect(66, 162, 65, 21);
-  });
-</script></body></html>`);
+  .then(() => Promise.all([files, padding])).then(([stored]) => paint(stored.length & 1));`);
   return dir;
 }
 

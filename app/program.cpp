@@ -9,6 +9,7 @@
 #include "game/phases.h"
 #include "platform/services.h"
 #include "startup/settings_file.h"
+#include "startup/settings_location.h"
 #include "startup/start_game.h"
 
 std::uint32_t MillisecondTick() {
@@ -35,7 +36,16 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
   // The program's draws differ from run to run; the simulator and the tests choose theirs.
   s.random.Seed(tick());
   SettingsFileAndOptionsWindow options(settings.read);
-  if (!StartGame(g, s, options)) return 0;
+  switch (StartGame(g, s, options).kind) {
+    case GameStart::Started:
+      break;
+    case GameStart::OptionsClosed:
+      return kExitDone;
+    case GameStart::NoOptionsWindow:
+      return kExitNoDisplay;
+    case GameStart::DeviceFailed:
+      return kExitStartFailed;
+  }
   // A file that was there but could not be read at start is never written over. Points
   // made after a frame's panel step would reach the best score only at the next one: each
   // save raises it first.
@@ -43,12 +53,12 @@ int RunProgram(Devices& devices, TextPainter& text, const SettingsLocation& sett
     if (!options.MayWriteAtEnd()) return;
     RaiseBestScore(g);
     devices.RefreshSettingsFolder();
-    SaveSettingsAtEnd(g, settings.write);
+    KeepSettingsAtEnd(g, settings);
   };
   devices.KeepSettingsWith(save);
   RunFrameLoop(g, s);
   devices.KeepSettingsWith(nullptr);
   save();
   if (outcome != nullptr) *outcome = RunOutcome{true, g.score, g.hiScore};
-  return 0;
+  return kExitDone;
 }

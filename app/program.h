@@ -19,6 +19,11 @@ struct RunOutcome {
   bool operator==(const RunOutcome&) const = default;
 };
 
+// The program's exit codes, for launchers and scripts.
+inline constexpr int kExitDone = 0;          // played to its end, or the options window closed
+inline constexpr int kExitNoDisplay = 1;     // no display: the options window could not be made
+inline constexpr int kExitStartFailed = 2;   // a device or the screen failed, after its message
+
 // The whole run from start to exit: settings, options window, device start-up, assets,
 // first wave, frame loop, settings written. Returns the exit code; fills `outcome` when
 // given. `tick` gives the seed once, at the start (tests give clocks of their own).

@@ -60,13 +60,13 @@ int WaitEvent(Devices& devices, ControlSet& controls) {
 
 }  // namespace
 
-bool RunOptionsWindow(GameState& g, Devices& devices) {
+OptionsAnswer RunOptionsWindow(GameState& g, Devices& devices) {
   const WindowCorner corner = CentredOnScreen(devices, kClientWidth, kClientHeight);
   g.windowHandle =
       devices.CreateAppWindow(kWindowNumber, corner.x, corner.y, kClientWidth, kClientHeight,
                               kWindowCaption | kWindowSystemMenu, g.gameTitle);
   ControlSet controls;
-  if (controls.BeginControls(g.windowHandle) == 0 || g.windowHandle == 0) return false;
+  if (controls.BeginControls(g.windowHandle) == 0 || g.windowHandle == 0) return {OptionsAnswer::NotMade};
   AddControls(controls);
 
   controls.SetChecked(g.useKeys != 0 ? ControlJoystick : ControlKeyboard, 1);
@@ -83,7 +83,7 @@ bool RunOptionsWindow(GameState& g, Devices& devices) {
     g.lastEvent = WaitEvent(devices, controls);
     if (g.lastEvent == kEventClose) {
       devices.DestroyAppWindow(kWindowNumber);
-      return false;
+      return {OptionsAnswer::Closed};
     }
     if (g.lastEvent == kEventControl && controls.EventControl() == ControlStart) {
       g.useKeys = controls.IsChecked(ControlJoystick);
@@ -92,5 +92,5 @@ bool RunOptionsWindow(GameState& g, Devices& devices) {
     }
   }
   devices.DestroyAppWindow(kWindowNumber);
-  return true;
+  return {OptionsAnswer::StartGame};
 }

@@ -57,18 +57,23 @@ SettingsAtStart ReadSettingsAtStart(GameState& g, const std::string& directory) 
 }
 
 namespace {
-void Write(const GameState& g, const std::string& directory, bool keepBest) {
+SettingsSave Write(const GameState& g, const std::string& directory, bool keepBest) {
   SettingsStore store(directory);
-  // A file that cannot be made is not reported, but for a link not to be followed.
+  // A link that may not be followed is said at once; any other failure is the caller's to
+  // tell, since another folder may yet take the file.
   if (!store.CreateSettings(kSettingsFileName)) {
-    if (!store.CreateRefusal().empty()) Say("the settings were not saved: " + store.CreateRefusal());
-    return;
+    if (!store.CreateRefusal().empty()) {
+      Say("the settings were not saved: " + store.CreateRefusal());
+      return {false, true, false, store.CreateRefusal()};
+    }
+    return {false, false, store.SaveHadNoRoom(),
+            PathIn(directory) + " could not be written: " + store.SaveProblem()};
   }
   GameState now;
   if (ReadQuietly(now, directory) == SettingsAtStart::Refused) {
     // The store, dropped unfinished, removes its temporary: the file stays as it is.
     Say(PathIn(directory) + " could not be read at the end: the settings were not saved");
-    return;
+    return {false, true, false, PathIn(directory) + " could not be read at the end"};
   }
   // The options are this run's; the best score may be another copy's.
   store.SelectGroup(kSettingsGroup);
@@ -77,23 +82,34 @@ void Write(const GameState& g, const std::string& directory, bool keepBest) {
     store.WriteSetting(key.name, best ? std::max(g.hiScore, now.hiScore) : g.*key.field);
   }
   store.CloseSettings();
+  if (!store.SaveProblem().empty()) {
+    return {false, false, store.SaveHadNoRoom(),
+            PathIn(directory) + " could not be written: " + store.SaveProblem()};
+  }
+  return {true, false, false, {}};
 }
 }  // namespace
 
-void WriteSettingsAtEnd(const GameState& g, const std::string& directory) {
-  Write(g, directory, false);
+SettingsSave WriteSettingsAtEnd(const GameState& g, const std::string& directory) {
+  return Write(g, directory, false);
 }
 
-void SaveSettingsAtEnd(const GameState& g, const std::string& directory) {
-  Write(g, directory, true);
+SettingsSave SaveSettingsAtEnd(const GameState& g, const std::string& directory) {
+  return Write(g, directory, true);
 }
+
+std::string SettingsPathIn(const std::string& directory) { return PathIn(directory); }
+
+void SaySettingsProblem(const std::string& line) { Say(line); }
 
 SettingsFileSummary SummarizeSettingsFile(const std::string& directory) {
   SettingsFileSummary summary;
-  summary.exists = PathExists(PathIn(directory));
-  if (!summary.exists) return summary;
+  if (!PathExists(PathIn(directory))) return summary;
   GameState g;
-  summary.readable = ReadQuietly(g, directory) == SettingsAtStart::Read;
+  // A link that leads nowhere is no file: it reads as none, as at the start of a run.
+  const SettingsAtStart found = ReadQuietly(g, directory);
+  summary.exists = found != SettingsAtStart::NoFile;
+  summary.readable = found == SettingsAtStart::Read;
   summary.hiScore = g.hiScore;
   ModifiedTime(PathIn(directory), summary.modified);
   return summary;

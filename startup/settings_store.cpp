@@ -194,7 +194,13 @@ int SettingsStore::OpenSettings(const std::string& name) {
 
 int SettingsStore::CreateSettings(const std::string& name) {
   CloseSettings();
-  if (!replacement_.Begin(directory_, name)) return 0;
+  saveProblem_.clear();
+  saveNoRoom_ = false;
+  if (!replacement_.Begin(directory_, name)) {
+    saveProblem_ = replacement_.Problem();
+    saveNoRoom_ = replacement_.NoRoomHere();
+    return 0;
+  }
   mode_ = Mode::Writing;
   writeFailed_ = false;
   return 1;
@@ -306,11 +312,14 @@ void SettingsStore::WriteLine(const std::string& line) {
 void SettingsStore::CloseSettings() {
   if (mode_ == Mode::Writing) {
     // A line that did not go out spoils the save; otherwise the new file replaces the old.
-    if (writeFailed_) {
+    const bool saved = !writeFailed_ && replacement_.Commit();
+    if (!saved) {
+      saveProblem_ = replacement_.Problem().empty() ? "the file could not be written"
+                                                    : replacement_.Problem();
+      saveNoRoom_ = replacement_.NoRoomHere();
       replacement_.Discard();
-    } else {
-      replacement_.Commit();
     }
+
   }
   mode_ = Mode::Closed;
   reader_.Close();

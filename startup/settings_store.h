@@ -49,6 +49,11 @@ class SettingsStore {
   bool OpenRefused() const { return reader_.Refused(); }
   // After a CreateSettings that failed: why, when the player should be told.
   const std::string& CreateRefusal() const { return replacement_.Refusal(); }
+  // After a CreateSettings that failed, or a CloseSettings that could not put the new file
+  // in place: what went wrong ("No space left on device"); empty after a save that landed.
+  const std::string& SaveProblem() const { return saveProblem_; }
+  // And whether that was for want of room or of a folder (ReplacementFile::NoRoomHere).
+  bool SaveHadNoRoom() const { return saveNoRoom_; }
 
   // How much of the file the reader holds at a time.
   static constexpr std::size_t kReadWindowBytes = 64 * 1024;
@@ -67,4 +72,6 @@ class SettingsStore {
   std::uint64_t group_ = kNoGroup;   // reading: offset of the selected group's first line
   ReplacementFile replacement_;      // writing: the temporary and its target
   bool writeFailed_ = false;         // writing: some line did not go out whole
+  std::string saveProblem_;
+  bool saveNoRoom_ = false;
 };

@@ -15,7 +15,7 @@ void SettingsFileAndOptionsWindow::ReadSettings(GameState& g) {
   mayWrite_ = ReadSettingsAtStart(g, directory_) != SettingsAtStart::Refused;
 }
 
-bool SettingsFileAndOptionsWindow::ChooseOptions(GameState& g, Devices& devices) {
+OptionsAnswer SettingsFileAndOptionsWindow::ChooseOptions(GameState& g, Devices& devices) {
   return RunOptionsWindow(g, devices);
 }
 
@@ -24,14 +24,16 @@ void GivenOptions::ReadSettings(GameState& g) {
   for (const auto& [setting, value] : given_) g.*setting = value;
 }
 
-bool StartGame(GameState& g, Services& s, OptionsSource& options) {
+GameStart StartGame(GameState& g, Services& s, OptionsSource& options) {
   SetFirstValues(g);
   options.ReadSettings(g);
-  if (!options.ChooseOptions(g, *s.devices)) return false;
-  if (!StartDevicesAndScreen(g, s)) return false;
+  const OptionsAnswer answer = options.ChooseOptions(g, *s.devices);
+  if (answer.kind == OptionsAnswer::Closed) return {GameStart::OptionsClosed};
+  if (answer.kind == OptionsAnswer::NotMade) return {GameStart::NoOptionsWindow};
+  if (!StartDevicesAndScreen(g, s)) return {GameStart::DeviceFailed};
   RegisterAssets(g, s);
   SetupWave(g, s);
   // The options window ended on kDoneOptionsChosen; the frame loop runs while it is not yet.
   g.done = kDoneNotYet;
-  return true;
+  return {GameStart::Started};
 }

@@ -46,7 +46,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // With the trailing '/' that ExecutableDirectory and UserDataDirectory give.
+  // With the trailing '/' that ExecutableDirectory and UserDataFolder give.
   std::string dir() const { return path_.string() + "/"; }
   std::filesystem::path file() const { return path_ / kSettingsFileName; }
 

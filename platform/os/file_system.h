@@ -66,7 +66,9 @@ class ReplacementFile {
   // The target is the file that the name leads to: when the name is a symbolic link (or
   // a chain of them, absolute or relative), the file at its end, which is then replaced
   // in its own folder while every link stays as it is; a link that leads nowhere gets
-  // its file made where it points. Begin fails, and nothing is written, when the links
+  // its file made where it points, when that folder is there (a link into a missing
+  // folder fails Begin as a place with no room for the file, NoRoomHere). Begin fails,
+  // and nothing is written, when the links
   // loop; when the target exists but is no regular file, or this process may not both
   // read and write it (a file the player cannot read is never replaced with defaults,
   // and a write-protected one is kept); or when no file can be made in the target's
@@ -105,14 +107,25 @@ class ReplacementFile {
   bool IsOpen() const { return handle_ != kNoHandle; }
   // Why the last Begin failed, when the player should be told; empty otherwise.
   const std::string& Refusal() const { return refusal_; }
+  // After Begin, Write or Commit failed: what went wrong, in the system's words ("No space
+  // left on device"); empty when nothing has failed.
+  const std::string& Problem() const { return problem_; }
+  // After such a failure: true when it was for want of room or of a folder (a full disk,
+  // a quota reached, a link into a folder that is not there), so that another folder may
+  // yet take the file; false when this file itself may not be written.
+  bool NoRoomHere() const { return noRoom_; }
 
  private:
   void ReleaseFolderLock();
+  // Problem and NoRoomHere from the system's error code.
+  void NoteFailure(int error);
 
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // the system's handle of the open temporary
   std::intptr_t folderLock_ = kNoHandle;  // the folder's save lock, while held
   std::string refusal_;
+  std::string problem_;
+  bool noRoom_ = false;
   std::string directory_;  // the target's folder
   std::string tempPath_;
   std::string targetPath_;

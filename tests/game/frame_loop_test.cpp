@@ -101,7 +101,7 @@ TEST(Program, AStartUpFailureEndsBeforeAnyFrameAndLeavesTheSettingsFileAlone) {
   devices.QueueOsEvent({OsEvent::Type::KeyUp, keys::kSpace});  // Start Game has the focus
   devices.failing = {"StartJoystickInput"};
   NullTextPainter text;
-  EXPECT_EQ(RunProgram(devices, text, dir.string() + "/"), 0);
+  EXPECT_EQ(RunProgram(devices, text, dir.string() + "/"), kExitStartFailed);
 
   ASSERT_EQ(devices.messages.size(), 1u);
   EXPECT_EQ(devices.messages[0], "Failed to Initialize Joystick");
@@ -180,7 +180,8 @@ TEST(Program, AKillInTheEscapeFrameIsKeptInTheSettings) {
   }
 }
 
-// What the page shows at the end: the last score and the best score, once play ran.
+// What the page shows at the end: the last score and the best score, once play ran; and
+// the exit code a launcher sees.
 TEST(Program, TheOutcomeIsTheLastScoreAndTheBestScoreOnceThereWasPlay) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("qx_outcome_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
@@ -188,10 +189,13 @@ TEST(Program, TheOutcomeIsTheLastScoreAndTheBestScoreOnceThereWasPlay) {
     const char* what;
     const char* failing;  // a start-up step that fails, or none
     RunOutcome outcome;
+    int exitCode;
   };
   const Case kCases[] = {
-      {"play ended by a close request", nullptr, {true, 0, 77}},
-      {"a start-up failure", "StartJoystickInput", {}},
+      {"play ended by a close request", nullptr, {true, 0, 77}, kExitDone},
+      {"a start-up failure", "StartJoystickInput", {}, kExitStartFailed},
+      {"no full screen at all", "OpenFullDisplay", {}, kExitStartFailed},
+      {"no options window: no display", "CreateAppWindow 0 Quendrix", {}, kExitNoDisplay},
   };
   for (const Case& c : kCases) {
     std::filesystem::create_directories(dir);
@@ -204,7 +208,7 @@ TEST(Program, TheOutcomeIsTheLastScoreAndTheBestScoreOnceThereWasPlay) {
     devices.closeRequested = true;
     NullTextPainter text;
     RunOutcome got{true, -1, -1};  // whatever the caller's variable held before
-    EXPECT_EQ(RunProgram(devices, text, dir.string() + "/", &got), 0) << c.what;
+    EXPECT_EQ(RunProgram(devices, text, dir.string() + "/", &got), c.exitCode) << c.what;
     EXPECT_EQ(got, c.outcome) << c.what;
     std::filesystem::remove_all(dir);
   }

@@ -1,4 +1,4 @@
-// The per-user folder on Windows: SDL's pref path, %APPDATA%\Quendrix\, made on demand.
+// The per-user folder on Windows: %APPDATA%\Quendrix\, made on demand.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/sdl_user_data_dir.h"
+#include "platform/os/user_folder.h"
 
 TEST(WindowsUserFolder, IsQuendrixUnderTheRoamingAppDataFolderAndExists) {
   wchar_t appData[MAX_PATH];
@@ -14,8 +14,9 @@ TEST(WindowsUserFolder, IsQuendrixUnderTheRoamingAppDataFolderAndExists) {
   ASSERT_GT(n, 0u) << "no APPDATA";
   const std::filesystem::path expected = std::filesystem::path(appData) / L"Quendrix";
 
-  const std::string dir = UserDataDirectory();
-  ASSERT_FALSE(dir.empty());
+  const UserFolder folder = UserDataFolder("Quendrix");
+  const std::string& dir = folder.path;
+  ASSERT_FALSE(dir.empty()) << folder.problem;
   EXPECT_TRUE(dir.back() == '\\' || dir.back() == '/') << dir;
   const std::filesystem::path got(std::u8string(dir.begin(), dir.end()));
   EXPECT_TRUE(std::filesystem::is_directory(got)) << dir;

@@ -233,3 +233,101 @@ TEST(ChooseSettingsLocation, ABestScoreMadeInAFallbackRunIsNotLost) {
   EXPECT_EQ(BestScoreIn(user.dir()), 1500) << "the per-user file is left as it was";
   EXPECT_EQ(run(0).hiScore, 1700) << "the folder's file, now the better one, is read";
 }
+
+namespace {
+// One save at the end through KeepSettingsAtEnd, with what it said on stderr.
+struct Kept {
+  SettingsSave save;
+  std::string said;
+};
+Kept KeepCapturing(const GameState& g, const SettingsLocation& where) {
+  testing::internal::CaptureStderr();
+  const SettingsSave save = KeepSettingsAtEnd(g, where);
+  return {save, testing::internal::GetCapturedStderr()};
+}
+bool Says(const std::string& said, const std::string& part) {
+  return said.find(part) != std::string::npos;
+}
+}  // namespace
+
+// A save the executable's folder cannot take goes to the per-user folder, and stderr says
+// where and why; with no folder to take it, stderr says the best score cannot be kept.
+// The next start reads the better file, so the best score comes back.
+TEST(KeepSettingsAtEnd, ASaveThatFailsBesideTheGameGoesToThePerUserFolder) {
+  TempDir exe;
+  TempDir user;
+  // Beside the game the name is a link into a folder that is not there: the folder itself
+  // takes files, so the location check passes, and only the save fails.
+  fs::create_symlink("gone/Quendrix.ini", exe.file());
+  const SettingsLocation where = ChooseSettingsLocation(exe.dir(), [&] { return user.dir(); });
+  ASSERT_EQ(where.write, exe.dir());
+  ASSERT_EQ(where.fallback, user.dir());
+  GameState g;
+  ReadSettingsAtStart(g, where.read);
+  g.hiScore = 4321;
+  const Kept kept = KeepCapturing(g, where);
+  EXPECT_TRUE(kept.save.saved);
+  EXPECT_TRUE(Says(kept.said, exe.file().string())) << kept.said;
+  EXPECT_TRUE(Says(kept.said, "saved in " + user.file().string())) << kept.said;
+  EXPECT_TRUE(fs::is_symlink(exe.file()));
+  EXPECT_EQ(BestScoreIn(user.dir()), 4321);
+  // The next run reads the per-user file, the better one.
+  const SettingsLocation next = ChooseSettingsLocation(exe.dir(), [&] { return user.dir(); });
+  EXPECT_EQ(next.read, user.dir());
+}
+
+TEST(KeepSettingsAtEnd, NoFolderToTakeTheFileIsSaidWithTheReasons) {
+  TempDir t;
+  const std::string closed = UnwritableDirUnder(t);
+  struct Case {
+    const char* name;
+    SettingsLocation where;
+    std::vector<std::string> named;
+  };
+  SettingsLocation noUser(closed);
+  noUser.noUserFolder = "no home folder";
+  TempDir exe;
+  fs::create_symlink("gone/Quendrix.ini", exe.file());
+  SettingsLocation bothFail(exe.dir());
+  bothFail.fallback = closed;
+  const Case cases[] = {
+      {"no per-user folder", noUser, {"best score cannot be kept", closed, "no home folder"}},
+      {"the fallback fails too", bothFail,
+       {"best score cannot be kept", exe.file().string(), closed + kSettingsFileName}},
+  };
+  for (const Case& c : cases) {
+    GameState g;
+    g.hiScore = 10;
+    const Kept kept = KeepCapturing(g, c.where);
+    EXPECT_FALSE(kept.save.saved) << c.name;
+    for (const std::string& part : c.named) EXPECT_TRUE(Says(kept.said, part)) << c.name << ": " << kept.said;
+  }
+}
+
+// A file the player may not write (write-protected, to keep it as it is) stays as it is:
+// no other folder takes the save, and stderr says the best score cannot be kept.
+TEST(KeepSettingsAtEnd, AFileThatMayNotBeWrittenIsNotSavedElsewhere) {
+  if (const std::string why = ordinary_user::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  TempDir exe;
+  TempDir user;
+  ordinary_user::GiveToOrdinaryUser(exe.path());
+  ordinary_user::GiveToOrdinaryUser(user.path());
+  const std::string old = "[Settings]\r\nhiScore = 5\r\n";
+  WriteBytes(exe.file(), old);
+  ordinary_user::GiveToOrdinaryUser(exe.file());
+  fs::permissions(exe.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const int result = ordinary_user::Run([&] {
+    SettingsLocation where(exe.dir());
+    where.fallback = user.dir();
+    GameState g;
+    g.hiScore = 77;
+    const Kept kept = KeepCapturing(g, where);
+    return !kept.save.saved && Says(kept.said, "best score cannot be kept") &&
+                   Says(kept.said, exe.file().string())
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes(exe.file()), old);
+  EXPECT_FALSE(fs::exists(user.file()));
+}

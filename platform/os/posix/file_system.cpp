@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -187,19 +188,38 @@ void FileReader::Close() {
 bool ReplacementFile::Begin(const std::string& directory, const std::string& name) {
   Discard();
   refusal_.clear();
+  problem_.clear();
+  noRoom_ = false;
   // Past the file-size limit the system would end the program; a write that fails is
   // what the caller can deal with.
   ::signal(SIGXFSZ, SIG_IGN);
   std::string target;
-  if (!FollowLinks(directory + name, target, refusal_)) return false;
+  if (!FollowLinks(directory + name, target, refusal_)) {
+    problem_ = refusal_.empty() ? "its links loop" : refusal_;
+    return false;
+  }
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
+  if (target != directory + name) {
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+      problem_ = "it is a link into " + folder + ", which is not there";
+      noRoom_ = true;
+      return false;
+    }
+  }
   mode_t permissions = kReadWriteBits;
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing) {
-    if (!S_ISREG(old.st_mode)) return false;
-    if (::faccessat(AT_FDCWD, target.c_str(), R_OK | W_OK, AT_EACCESS) != 0) return false;
+    if (!S_ISREG(old.st_mode)) {
+      problem_ = "it is no file";
+      return false;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      problem_ = std::strerror(errno);
+      return false;
+    }
     permissions = old.st_mode & kReadWriteBits;
   }
   folderLock_ = LockFolder(folder);
@@ -212,7 +232,10 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
         TemporaryName(folder, targetName, static_cast<std::uint32_t>(::getpid()), pick());
     fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0) {
-      if (errno != EEXIST) break;
+      if (errno != EEXIST) {
+        NoteFailure(errno);
+        break;
+      }
       continue;
     }
     // Another copy's cleaner may have met the new file before it was locked: then it
@@ -223,6 +246,7 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
     }
   }
   if (fd < 0) {
+    if (problem_.empty()) problem_ = "no temporary file could be made beside it";
     tempPath_.clear();
     ReleaseFolderLock();
     return false;
@@ -236,7 +260,15 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
 }
 
 bool ReplacementFile::Write(std::string_view bytes) {
-  return IsOpen() && WriteAll(Fd(handle_), bytes);
+  if (!IsOpen()) return false;
+  errno = 0;  // a write that takes nothing sets none
+  if (WriteAll(Fd(handle_), bytes)) return true;
+  if (errno != 0) {
+    NoteFailure(errno);
+  } else {
+    problem_ = "the write went short";
+  }
+  return false;
 }
 
 bool ReplacementFile::Commit() {
@@ -246,8 +278,14 @@ bool ReplacementFile::Commit() {
   // The temporary stays open, and so locked, until it has the target's name: closed
   // before, it would look like a leftover to another copy's cleaner.
   bool ok = ::fsync(Fd(handle_)) == 0 && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0;
-  if (!ok) ::unlink(tempPath_.c_str());
-  ok = (::close(Fd(handle_)) == 0) && ok;
+  if (!ok) {
+    NoteFailure(errno);
+    ::unlink(tempPath_.c_str());
+  }
+  if (::close(Fd(handle_)) != 0 && ok) {
+    NoteFailure(errno);
+    ok = false;
+  }
   handle_ = kNoHandle;
   if (ok) {
     // Make the rename itself durable; a directory that cannot be synced changes nothing.
@@ -272,6 +310,11 @@ void ReplacementFile::Discard() {
   tempPath_.clear();
   targetPath_.clear();
   ReleaseFolderLock();
+}
+
+void ReplacementFile::NoteFailure(int error) {
+  problem_ = std::strerror(error);
+  noRoom_ = error == ENOSPC || error == EDQUOT;
 }
 
 void ReplacementFile::ReleaseFolderLock() {

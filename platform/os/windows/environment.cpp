@@ -21,3 +21,6 @@ void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
+
+// A GUI program on Windows has no standard streams to lose: its handles are its own.
+void OpenMissingStandardStreams() {}

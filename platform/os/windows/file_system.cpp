@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "text_conversion.h"
@@ -28,6 +29,24 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     done += written;
   }
   return true;
+}
+
+// A failure in words a player can act on: a full disk is named as one.
+std::string Described(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "the disk is full";
+    case ERROR_ACCESS_DENIED:
+      return "access is denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "another program holds it";
+    case ERROR_WRITE_PROTECT:
+      return "the disk is write-protected";
+    default:
+      return "Windows error " + std::to_string(error);
+  }
 }
 
 std::string FolderOf(const std::string& path) {
@@ -198,19 +217,30 @@ void FileReader::Close() {
 bool ReplacementFile::Begin(const std::string& directory, const std::string& name) {
   Discard();
   refusal_.clear();
+  problem_.clear();
+  noRoom_ = false;
   std::string target;
-  if (!FollowLinks(directory + name, target)) return false;
+  if (!FollowLinks(directory + name, target)) {
+    problem_ = "it is a link that cannot be followed";
+    return false;
+  }
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
   const std::wstring wideTarget = WindowsPath(target);
   const DWORD attributes = ::GetFileAttributesW(wideTarget.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      problem_ = "it is no file";
+      return false;
+    }
     // A file this process may not both read and write (read-only, say) is kept as it is.
     const HANDLE probe = ::CreateFileW(wideTarget.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return false;
+    if (probe == INVALID_HANDLE_VALUE) {
+      NoteFailure(static_cast<int>(::GetLastError()));
+      return false;
+    }
     ::CloseHandle(probe);
   }
   folderLock_ = reinterpret_cast<std::intptr_t>(LockFolder(folder));
@@ -231,10 +261,14 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        NoteFailure(static_cast<int>(error));
+        break;
+      }
     }
   }
   if (file == INVALID_HANDLE_VALUE) {
+    if (problem_.empty()) problem_ = "no temporary file could be made beside it";
     tempPath_.clear();
     ReleaseFolderLock();
     return false;
@@ -246,7 +280,10 @@ bool ReplacementFile::Begin(const std::string& directory, const std::string& nam
 }
 
 bool ReplacementFile::Write(std::string_view bytes) {
-  return IsOpen() && WriteAll(Handle(handle_), bytes);
+  if (!IsOpen()) return false;
+  if (WriteAll(Handle(handle_), bytes)) return true;
+  NoteFailure(static_cast<int>(::GetLastError()));
+  return false;
 }
 
 bool ReplacementFile::Commit() {
@@ -254,6 +291,7 @@ bool ReplacementFile::Commit() {
   // The new content must be on the disk before it takes the old file's name, or a crash
   // just after the rename could leave an empty file.
   bool ok = ::FlushFileBuffers(Handle(handle_)) != 0;
+  if (!ok) NoteFailure(static_cast<int>(::GetLastError()));
   const std::wstring temp = WindowsPath(tempPath_);
   const std::wstring target = WindowsPath(targetPath_);
   bool renamed = false;
@@ -267,6 +305,7 @@ bool ReplacementFile::Commit() {
       const DWORD error = ::GetLastError();
       ok = error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
            error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_FUNCTION;
+      if (!ok) NoteFailure(static_cast<int>(error));
     }
   }
   ok = (::CloseHandle(Handle(handle_)) != 0) && ok;
@@ -275,6 +314,7 @@ bool ReplacementFile::Commit() {
   if (ok && !renamed) {
     ok = ::MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) NoteFailure(static_cast<int>(::GetLastError()));
   }
   if (!ok) ::DeleteFileW(temp.c_str());
   tempPath_.clear();
@@ -290,6 +330,12 @@ void ReplacementFile::Discard() {
   tempPath_.clear();
   targetPath_.clear();
   ReleaseFolderLock();
+}
+
+void ReplacementFile::NoteFailure(int error) {
+  const DWORD code = static_cast<DWORD>(error);
+  problem_ = Described(code);
+  noRoom_ = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
 
 void ReplacementFile::ReleaseFolderLock() {

@@ -48,8 +48,10 @@ e2e_fail() {
 
 # Everything started here is stopped on exit, by its own process id.
 E2E_PIDS=()
-# Scratch folders to remove at the end.
+# Scratch folders to remove at the end, and file systems mounted for a test, unmounted
+# before them.
 E2E_CLEAN=()
+E2E_MOUNTS=()
 e2e_any_alive() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
@@ -70,6 +72,7 @@ e2e_cleanup() {
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
+  for dir in "${E2E_MOUNTS[@]}"; do umount -l "$dir" 2>/dev/null || true; done
   [ -n "${E2E_DIR:-}" ] && chmod u+w "$E2E_DIR" 2>/dev/null
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   for dir in "${E2E_CLEAN[@]}"; do rm -rf "$dir"; done

@@ -5,8 +5,9 @@
 #   sigterm:      full screen; SIGTERM ends the game like a close request, settings written
 #   window-close: windowed; the window manager's close ends the game, settings written
 #   joystick:     the Joystick option with no joystick: the error box (with its icon, closed
-#                 by Return, or by the close box), settings untouched
-#   no-display:   no X server to be had: the game ends at once with one line on stderr
+#                 by Return, or by the close box), settings untouched, exit code 2
+#   no-display:   no X server to be had: the game ends at once with one line on stderr and
+#                 exit code 1
 #   sighup:       full screen; a hang-up ends the game like SIGTERM, settings written
 #   key-flood:    windowed; thousands of key events queued, then the close box: the game
 #                 still ends at once
@@ -16,6 +17,12 @@
 #                 and from then on read; the file beside the game stays as it was
 #   busy-ends:    ten normal ends (Escape, close box, SIGTERM) on a machine kept busy: each
 #                 exits 0 with nothing on standard error
+#   full-disk:    as an ordinary user, the game's folder on a full file system: the save
+#                 goes to the per-user folder and stderr says where and why; with no per-user
+#                 folder either, stderr says the best score cannot be kept (needs root to
+#                 mount the file system; skipped otherwise)
+#   closed-streams: started with standard input and output closed: both are the null
+#                 device in the game, not its X connection
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
@@ -75,7 +82,7 @@ case "$scenario" in
     # The box's only button is OK: Return presses it.
     e2e_press_until_gone "$WINDOW_ID" Return "Return did not dismiss the message box"
     e2e_wait_exit 10
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    [ "$GAME_RC" = 2 ] || e2e_fail "exit code $GAME_RC after a start-up failure"
     e2e_settings_rewritten && e2e_fail "settings were written after a start-up failure"
     # Once more, closed by its close box.
     cp "$E2E_DIR/Quendrix.ini" "$E2E_XDIR/before.ini"
@@ -84,7 +91,7 @@ case "$scenario" in
     e2e_wait_message_box "$E2E_START_SECONDS"
     wmctrl -ic "$WINDOW_ID"
     e2e_wait_exit 10
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC after the close box"
+    [ "$GAME_RC" = 2 ] || e2e_fail "exit code $GAME_RC after the close box"
     cmp -s "$E2E_XDIR/before.ini" "$E2E_DIR/Quendrix.ini" || e2e_fail "settings changed"
     ;;
   no-display)
@@ -104,7 +111,7 @@ case "$scenario" in
       e2e_wait_exit 10
       elapsed_ms=$((($(date +%s%N) - start) / 1000000))
       [ "$elapsed_ms" -le 2000 ] || e2e_fail "DISPLAY $display: took $elapsed_ms ms to end"
-      [ "$GAME_RC" = 0 ] || e2e_fail "DISPLAY $display: exit code $GAME_RC"
+      [ "$GAME_RC" = 1 ] || e2e_fail "DISPLAY $display: exit code $GAME_RC"
       [ "$(wc -l <"$E2E_DIR/stderr.log")" = 1 ] &&
         grep -q 'no display could be opened' "$E2E_DIR/stderr.log" ||
         e2e_fail "DISPLAY $display: not one line saying no display could be opened"
@@ -246,6 +253,78 @@ case "$scenario" in
       rm -rf "$E2E_DIR"
       E2E_DIR=
     done
+    ;;
+  full-disk)
+    if [ "$(id -u)" != 0 ]; then
+      echo "full-disk: skipped: mounting a small file system needs root"
+      exit 77
+    fi
+    getent passwd nobody >/dev/null || e2e_fail "running as root and there is no user nobody"
+    # The game's folder is a file system of its own, just big enough for the game, its
+    # settings and a little more, then filled up.
+    E2E_DIR=$(mktemp -d)
+    chmod 0755 "$E2E_DIR"
+    room=$(($(stat -c %s "$game") + 128 * 1024))
+    mount -t tmpfs -o "size=$room,mode=0755" tmpfs "$E2E_DIR" || e2e_fail "no tmpfs"
+    E2E_MOUNTS+=("$E2E_DIR")
+    cp "$game" "$E2E_DIR/quendrix"
+    printf '[Settings]\r\nuseKeys = 0\r\nuseAudio = 0\r\nuseWin = 1\r\nhiScore = 4321\r\n' \
+      >"$E2E_DIR/Quendrix.ini"
+    cp "$E2E_DIR/Quendrix.ini" "$E2E_XDIR/beside.ini"
+    chown nobody "$E2E_DIR" "$E2E_DIR/Quendrix.ini"
+    dd if=/dev/zero of="$E2E_DIR/fill" bs=4096 2>/dev/null
+    [ "$(df --output=avail -B1 "$E2E_DIR" | tail -n1 | tr -d ' ')" = 0 ] ||
+      e2e_fail "the file system is not full"
+    user_home=$(mktemp -d)
+    E2E_CLEAN+=("$user_home")
+    chmod 0755 "$user_home"
+    chown nobody "$user_home"
+    play_as_player() {  # HOME for the run
+      (cd "$E2E_DIR" && exec setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env -u XDG_DATA_HOME HOME="$1" SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_XDIR/stderr.log" &
+      GAME_PID=$!
+      E2E_PIDS+=("$GAME_PID")
+      e2e_answer_options
+      e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+      sleep 0.5
+      wmctrl -ic "$WINDOW_ID"
+      e2e_wait_exit 10
+      [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    }
+    user_ini="$user_home/.local/share/Quendrix/Quendrix.ini"
+    play_as_player "$user_home"
+    grep -q 'No space left on device' "$E2E_XDIR/stderr.log" &&
+      grep -qF "saved in $user_ini instead" "$E2E_XDIR/stderr.log" ||
+      e2e_fail "stderr does not say where the settings went and why: $(cat "$E2E_XDIR/stderr.log")"
+    cmp -s "$E2E_XDIR/beside.ini" "$user_ini" ||
+      e2e_fail "the per-user file does not hold the run's settings and best score"
+    cmp -s "$E2E_XDIR/beside.ini" "$E2E_DIR/Quendrix.ini" || e2e_fail "the file beside the game changed"
+    [ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = "Quendrix.ini fill quendrix " ] ||
+      e2e_fail "files left beside the game: $(ls -A "$E2E_DIR")"
+    # No per-user folder either: HOME is a file.
+    printf 'a file\n' >"$E2E_XDIR/home-file"
+    chmod 0644 "$E2E_XDIR/home-file"
+    chmod 0755 "$E2E_XDIR"
+    play_as_player "$E2E_XDIR/home-file"
+    grep -q 'the best score cannot be kept: .*No space left on device' "$E2E_XDIR/stderr.log" &&
+      grep -qF "$E2E_XDIR/home-file" "$E2E_XDIR/stderr.log" ||
+      e2e_fail "stderr does not say the best score cannot be kept, and why: $(cat "$E2E_XDIR/stderr.log")"
+    ;;
+  closed-streams)
+    e2e_game_dir "$game" 0 0 1 0
+    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy exec ./quendrix <&- >&-) 2>"$E2E_DIR/stderr.log" &
+    GAME_PID=$!
+    E2E_PIDS+=("$GAME_PID")
+    e2e_answer_options
+    e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+    for fd in 0 1; do
+      [ "$(readlink "/proc/$GAME_PID/fd/$fd")" = /dev/null ] ||
+        e2e_fail "descriptor $fd is $(readlink "/proc/$GAME_PID/fd/$fd"), not /dev/null"
+    done
+    kill -TERM "$GAME_PID"
+    e2e_wait_exit 10
+    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_settings_rewritten || e2e_fail "settings were not written"
     ;;
   *)
     e2e_fail "unknown scenario $scenario"

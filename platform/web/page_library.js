@@ -98,30 +98,73 @@ mergeInto(LibraryManager.library, {
       return paths;
     },
 
-    // The folder's syncfs, which the settings store's fsync calls land in. A write that
-    // fails (the connection closed under it, the database gone) opens the database again
-    // and is tried once more.
+    // `callback` answered once: by the first answer, or by a failure once the database has
+    // taken databaseWaitMs without one (a quota failure that fires only `abort` on a
+    // transaction IDBFS watches for `error` and `complete`, a database that hangs). A late
+    // answer is dropped; what the database holds is unknown then, so the next write is a
+    // full one.
+    withinWait: function(callback) {
+      var answered = false;
+      var timer = setTimeout(function() {
+        QxPage.stored = null;
+        answer(new Error('IndexedDB did not answer'));
+      }, QxPage.databaseWaitMs);
+      function answer(err) {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
+        callback(err);
+      }
+      return answer;
+    },
+
+    // The folder's syncfs, which the settings store's fsync calls land in, answered
+    // within databaseWaitMs whatever the database does. A write that fails (the
+    // connection closed under it, the database gone) opens the database again and is tried
+    // once more; one that still fails is the store's failed save, and the page says that
+    // the best score could not be kept.
     syncFolder: function(mount, populate, callback) {
       if (QxPage.unkept) {
         callback(null);
         return;
       }
+      var answer = QxPage.withinWait(callback);
       if (populate) {
-        QxPage.loadFolder(mount, callback);
+        QxPage.loadFolder(mount, answer);
         return;
+      }
+      function told(err) {
+        QxPage.tellSaved(!err);
+        answer(err);
       }
       QxPage.writeFolder(mount, function(err) {
         if (!err || QxPage.closing) {
-          callback(err);
+          told(err);
           return;
         }
         var db = IDBFS.dbs[mount.mountpoint];
         if (db) db.close();
         delete IDBFS.dbs[mount.mountpoint];
         QxPage.stored = null;
-        QxPage.writeFolder(mount, callback);
+        QxPage.writeFolder(mount, told);
       });
     },
+
+    // The page's line about the best score, after each save: shown when one failed,
+    // hidden again once one lands.
+    tellSaved: function(saved) {
+      if (typeof document === 'undefined') return;
+      var line = document.getElementById('unkept');
+      if (!line) return;
+      if (!saved) {
+        console.warn('Quendrix: the best score could not be kept: the browser did not store it');
+        line.textContent = QxPage.unsavedText;
+        line.hidden = false;
+      } else if (line.textContent === QxPage.unsavedText) {
+        line.hidden = true;
+      }
+    },
+    unsavedText: 'The best score could not be kept: the browser did not store it.',
 
     // The database's copy of the folder over the one in memory (where it is newer).
     loadFolder: function(mount, callback) {
@@ -155,24 +198,36 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Loading, and a first write, go through IDBFS. Later writes start one transaction
-    // at once that puts every entry and deletes the ones gone (the folder holds a file or
-    // two): no read of the database comes first, so a write asked for while the page is
-    // being closed is under way before the page goes.
+    // Loading goes through IDBFS. Writes do not: IDBFS's own write never hears a
+    // transaction that aborts (a full quota aborts it), and would wait for ever. Each
+    // write is one transaction that puts every entry and deletes the ones gone (the
+    // folder holds a file or two), its abort a failure like its error. Only when what the
+    // database holds is unknown does a read of its list come first; otherwise the write
+    // starts at once, so that one asked for while the page is being closed is under way
+    // before the page goes.
     writeFolder: function(mount, callback) {
       var db = IDBFS.dbs[mount.mountpoint];
-      if (!QxPage.stored || !db) {
-        try {
-          IDBFS.syncfs(mount, false, function(err) {
-            if (!err) QxPage.watchDatabase(mount);
-            QxPage.stored = err ? null : QxPage.localPaths(mount);
-            callback(err);
-          });
-        } catch (e) {
-          callback(e);
-        }
+      if (QxPage.stored && db) {
+        QxPage.putFolder(mount, db, callback);
         return;
       }
+      try {
+        IDBFS.getRemoteSet(mount, function(err, remote) {
+          if (err) {
+            callback(err);
+            return;
+          }
+          QxPage.watchDatabase(mount);
+          QxPage.stored = {};
+          Object.keys(remote.entries).forEach(function(p) { QxPage.stored[p] = true; });
+          QxPage.putFolder(mount, remote.db, callback);
+        });
+      } catch (e) {
+        callback(e);
+      }
+    },
+
+    putFolder: function(mount, db, callback) {
       var tx;
       try {
         tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');

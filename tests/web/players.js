@@ -421,12 +421,13 @@ test("a new build replaces the one cached", async (t) => {
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     return controlled && names.length === 1 ? names[0] : null;
   }, 20000);
-  assert.match(first, /^quendrix-[0-9a-f]{16}$/, "named after the build");
+  assert.match(first, /^quendrix-[0-9a-f]{16}@\/$/, "named after the build and the scope");
+  const firstId = first.slice("quendrix-".length, "quendrix-".length + 16);
 
   // The next build: another page and another build id in its worker.
   const worker = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
-  const next = "quendrix-0123456789abcdef";
-  assert.ok(worker.includes(first.slice("quendrix-".length)), "the worker names its build");
+  const next = "quendrix-0123456789abcdef@/";
+  assert.ok(worker.includes(firstId), "the worker names its build");
   // Written as the build writes a file, with its compressed copies, which are what the
   // host sends.
   const zlib = require("node:zlib");
@@ -435,7 +436,7 @@ test("a new build replaces the one cached", async (t) => {
     fs.writeFileSync(path.join(folder, name + ".gz"), zlib.gzipSync(text));
     fs.writeFileSync(path.join(folder, name + ".br"), zlib.brotliCompressSync(text));
   };
-  rewrite("sw.js", worker.replace(first.slice("quendrix-".length), next.slice("quendrix-".length)));
+  rewrite("sw.js", worker.replace(firstId, "0123456789abcdef"));
   const html = fs.readFileSync(path.join(folder, "index.html"), "utf8");
   rewrite("index.html", html.replace("<title>Quendrix</title>",
     '<title>Quendrix</title><meta name="qx-build" content="next">'));
@@ -450,4 +451,64 @@ test("a new build replaces the one cached", async (t) => {
   assert.equal(await page.evaluate(() => document.querySelector('meta[name="qx-build"]')?.content), "next");
   await game.waitForOptionsWindow(page);
   await page.setOfflineMode(false);
+});
+
+// Two builds of the game on one site, under two paths: each worker keeps to the caches of
+// its own scope, so each build still plays offline after the other's visit. (They share
+// the site's one save database, which keeps the best score across builds.)
+test("two builds under two paths of one site each play offline", async (t) => {
+  const fs = require("node:fs");
+  const os = require("node:os");
+  const path = require("node:path");
+  const zlib = require("node:zlib");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "qx-sites-"));
+  const builds = { a: null, b: "fedcba9876543210" };
+  for (const [name, id] of Object.entries(builds)) {
+    const dir = path.join(folder, "games", name);
+    fs.cpSync(site(), dir, { recursive: true });
+    if (id === null) continue;
+    // Another build: another id in its worker, written with its compressed copies.
+    const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+    const built = worker.match(/"([0-9a-f]{16})"/);
+    assert.ok(built, "the worker names its build");
+    const text = worker.replace(built[1], id);
+    fs.writeFileSync(path.join(dir, "sw.js"), text);
+    fs.writeFileSync(path.join(dir, "sw.js.gz"), zlib.gzipSync(text));
+    fs.writeFileSync(path.join(dir, "sw.js.br"), zlib.brotliCompressSync(text));
+  }
+  const server = await serve(folder);
+  const b = await launch();
+  t.after(async () => {
+    await b.close();
+    await server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
+  const cachedAndControlled = (page, scope) => waitFor(`${scope} cached`, () => page.evaluate(async (s) => {
+    if (!navigator.serviceWorker.controller) return false;
+    for (const n of await caches.keys()) {
+      if (!n.endsWith("@" + s)) continue;
+      const keys = (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname);
+      if ([s, s + "quendrix.js", s + "quendrix.wasm"].every((p) => keys.includes(p))) return true;
+    }
+    return false;
+  }, scope), 20000);
+  const pages = {};
+  for (const name of Object.keys(builds)) {
+    const scope = `/games/${name}/`;
+    pages[name] = await game.open(b.browser, server.url + scope.slice(1));
+    await game.waitForOptionsWindow(pages[name]);
+    await cachedAndControlled(pages[name], scope);
+  }
+  // Both caches stand once both workers are active.
+  const names = await pages.a.evaluate(() => caches.keys());
+  assert.equal(names.filter((n) => n.endsWith("@/games/a/")).length, 1, names.join(", "));
+  assert.equal(names.filter((n) => n.endsWith("@/games/b/")).length, 1, names.join(", "));
+  for (const name of Object.keys(builds)) {
+    const page = pages[name];
+    await page.bringToFront();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: "load" });
+    await game.waitForOptionsWindow(page);
+    await page.setOfflineMode(false);
+  }
 });

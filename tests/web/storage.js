@@ -162,3 +162,82 @@ test("two tabs ending in either order keep the better best score", async (t) => 
   }
   server.close();
 });
+
+// The site's storage full (the origin's quota at a byte, or at what the site already
+// holds, so that the game's save fills it): a save fails at once rather than waiting for
+// ever, the page says the best score could not be kept, and the game goes on.
+const kUnsavedLine = "The best score could not be kept: the browser did not store it.";
+async function setQuota(page, bytes) {
+  const cdp = await page.target().createCDPSession();
+  const params = { origin: new URL(page.url()).origin };
+  if (bytes !== null) params.quotaSize = bytes;  // none: the browser's own quota again
+  await cdp.send("Storage.overrideQuotaForOrigin", params);
+  await cdp.detach();
+}
+const kFullQuotas = [
+  ["a quota of 1 byte", async () => 1],
+  ["a quota that the save fills", (page) => page.evaluate(async () =>
+    Math.max(1, (await navigator.storage.estimate()).usage))],
+];
+// How long the end may take after Escape: the database's wait (2 s), and then some.
+const kEndWithinMs = 4000;
+
+test("a full storage quota: Escape still ends the game, and the page says so", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  t.after(() => server.close());
+  for (const [what, quota] of kFullQuotas) {
+    await t.test(what, async () => {
+      const b = await launch();
+      try {
+        const page = await game.open(b.browser, server.url);
+        await game.waitForOptionsWindow(page);
+        await setQuota(page, await quota(page));
+        await page.bringToFront();
+        await game.clickControl(page, "Window Mode");
+        await game.clickControl(page, "Start Game");
+        await game.waitForScreen(page, 640, 480);
+        const escaped = Date.now();
+        await game.tap(page, "Escape");
+        await waitFor("the end page", () => game.ended(page), kEndWithinMs);
+        const took = Date.now() - escaped;
+        assert.ok(took <= kEndWithinMs, `the end page after ${took} ms`);
+        assert.equal(await unkeptLine(page), kUnsavedLine);
+        assert.equal(await game.readSettings(page), null, "nothing was stored");
+      } finally {
+        await b.close();
+      }
+    });
+  }
+});
+
+test("a full storage quota: a hidden tab plays on when shown, and a later save lands", async (t) => {
+  const server = await serve(env("QX_SITE"));
+  const b = await launch();
+  t.after(async () => { await b.close(); await server.close(); });
+  const page = await game.open(b.browser, server.url);
+  await game.waitForOptionsWindow(page);
+  await setQuota(page, 1);
+  await page.bringToFront();
+  await game.clickControl(page, "Window Mode");
+  await game.clickControl(page, "Start Game");
+  await game.waitForScreen(page, 640, 480);
+  await waitFor("play under way", async () => (await game.frames(page)) > 20, 10000);
+  // Hidden: the page saves at once, and that save fails.
+  const other = await b.browser.newPage();
+  await other.bringToFront();
+  await waitFor("the line about the best score", async () =>
+    (await unkeptLine(page)) === kUnsavedLine, kEndWithinMs);
+  await sleep(500);
+  await page.bringToFront();
+  const shownAt = await game.frames(page);
+  await waitFor("frames after the tab is shown again", async () =>
+    (await game.frames(page)) > shownAt + 20, 10000);
+  await other.close();
+  // Room again: the save at the end lands, and the line goes.
+  await setQuota(page, null);
+  await game.tap(page, "Escape");
+  await waitFor("the end page", () => game.ended(page), kEndWithinMs);
+  const s = game.parseSettings(await waitFor("the settings file", () => game.readSettings(page), 5000, 200));
+  assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 1]);
+  assert.equal(await unkeptLine(page), null);
+});

@@ -32,7 +32,8 @@ function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     requests.push(name);
-    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
+    // A folder's address is its index.html, as on a static host.
+    const file = path.join(root, path.normalize(name.endsWith("/") ? name + "index.html" : name));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;

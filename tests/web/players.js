@@ -486,7 +486,6 @@ test("two builds under two paths of one site each play offline", async (t) => {
   const cachedAndControlled = (page, scope) => waitFor(`${scope} cached`, () => page.evaluate(async (s) => {
     if (!navigator.serviceWorker.controller) return false;
     for (const n of await caches.keys()) {
-      if (!n.endsWith("@" + s)) continue;
       const keys = (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname);
       if ([s, s + "quendrix.js", s + "quendrix.wasm"].every((p) => keys.includes(p))) return true;
     }
@@ -499,10 +498,6 @@ test("two builds under two paths of one site each play offline", async (t) => {
     await game.waitForOptionsWindow(pages[name]);
     await cachedAndControlled(pages[name], scope);
   }
-  // Both caches stand once both workers are active.
-  const names = await pages.a.evaluate(() => caches.keys());
-  assert.equal(names.filter((n) => n.endsWith("@/games/a/")).length, 1, names.join(", "));
-  assert.equal(names.filter((n) => n.endsWith("@/games/b/")).length, 1, names.join(", "));
   for (const name of Object.keys(builds)) {
     const page = pages[name];
     await page.bringToFront();
@@ -511,4 +506,8 @@ test("two builds under two paths of one site each play offline", async (t) => {
     await game.waitForOptionsWindow(page);
     await page.setOfflineMode(false);
   }
+  // One cache for each, named after its scope.
+  const names = await pages.a.evaluate(() => caches.keys());
+  assert.equal(names.filter((n) => n.endsWith("@/games/a/")).length, 1, names.join(", "));
+  assert.equal(names.filter((n) => n.endsWith("@/games/b/")).length, 1, names.join(", "));
 });

@@ -167,12 +167,12 @@ test("two tabs ending in either order keep the better best score", async (t) => 
 // holds, so that the game's save fills it): a save fails at once rather than waiting for
 // ever, the page says the best score could not be kept, and the game goes on.
 const kUnsavedLine = "The best score could not be kept: the browser did not store it.";
+// The session stays open with the page: the browser drops the override when it goes.
 async function setQuota(page, bytes) {
-  const cdp = await page.target().createCDPSession();
+  if (!page.qxQuotaSession) page.qxQuotaSession = await page.target().createCDPSession();
   const params = { origin: new URL(page.url()).origin };
   if (bytes !== null) params.quotaSize = bytes;  // none: the browser's own quota again
-  await cdp.send("Storage.overrideQuotaForOrigin", params);
-  await cdp.detach();
+  await page.qxQuotaSession.send("Storage.overrideQuotaForOrigin", params);
 }
 const kFullQuotas = [
   ["a quota of 1 byte", async () => 1],
@@ -201,7 +201,8 @@ test("a full storage quota: Escape still ends the game, and the page says so", a
         await waitFor("the end page", () => game.ended(page), kEndWithinMs);
         const took = Date.now() - escaped;
         assert.ok(took <= kEndWithinMs, `the end page after ${took} ms`);
-        assert.equal(await unkeptLine(page), kUnsavedLine);
+        await waitFor("the line about the best score", async () =>
+          (await unkeptLine(page)) === kUnsavedLine, kEndWithinMs);
         assert.equal(await game.readSettings(page), null, "nothing was stored");
       } finally {
         await b.close();

@@ -17,6 +17,9 @@
 #   held-file:      another program (HOLDER_EXE) holds the settings file without sharing
 #                   as the game starts and lets go during play: the run says so on
 #                   stderr, and its end leaves the file as it was
+#   full-disk:      the game's folder on a full file system: the save goes to
+#                   %APPDATA%\Quendrix\ and stderr says where and why (needs root to mount
+#                   the file system; skipped otherwise)
 # Wine runs as a player runs it: as the ordinary user nobody when the test runs as root
 # (wine_lib.sh), with the game's folder the player's own, on drive Z: (the player's
 # files) or C: (the prefix).
@@ -147,7 +150,7 @@ Button OK"
     # The box's only button is OK: Return presses it.
     e2e_press_until_gone "$WINDOW_ID" Return "Return did not dismiss the message box"
     e2e_wait_exit 20
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    [ "$GAME_RC" = 2 ] || e2e_fail "exit code $GAME_RC after a start-up failure"
     expect_settings_untouched "a start-up failure"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
     ;;
@@ -208,6 +211,32 @@ Button OK"
     grep -q 'could not be read' "$E2E_DIR/stderr.log" ||
       e2e_fail "nothing said of the file on stderr: $(cat "$E2E_DIR/stderr.log")"
     expect_only_files "$E2E_GAME_DIR" Quendrix.ini quendrix.exe
+    ;;
+  full-disk)
+    if [ "$(id -u)" != 0 ]; then
+      echo "full-disk: skipped: mounting a small file system needs root"
+      exit 77
+    fi
+    # The game's folder a file system of its own, just big enough, then filled up.
+    mkdir -p "$E2E_DIR/game"
+    room=$(($(stat -c %s "$game") + 128 * 1024))
+    mount -t tmpfs -o "size=$room,mode=0755" tmpfs "$E2E_DIR/game" || e2e_fail "no tmpfs"
+    E2E_MOUNTS+=("$E2E_DIR/game")
+    wine_game_dir "$E2E_DIR/game" 0 0 1 4321
+    dd if=/dev/zero of="$E2E_GAME_DIR/fill" bs=4096 2>/dev/null
+    [ "$(df --output=avail -B1 "$E2E_GAME_DIR" | tail -n1 | tr -d ' ')" = 0 ] ||
+      e2e_fail "the file system is not full"
+    wine_start_game "Z:${E2E_GAME_DIR//\//\\}\\quendrix.exe"
+    wait_options_window
+    play_windowed_and_escape
+    expect_settings_untouched "a save that found the disk full"
+    user_ini=$(find "$WINEPREFIX/drive_c/users" -path '*/Roaming/Quendrix/Quendrix.ini' | head -n1)
+    [ -n "$user_ini" ] || e2e_fail "no settings file under %APPDATA%: $(cat "$E2E_DIR/stderr.log")"
+    five_lines 0 0 1 4321 >"$E2E_DIR/expected.ini"
+    cmp "$E2E_DIR/expected.ini" "$user_ini" || e2e_fail "the per-user settings file after play"
+    grep -q 'the disk is full: the settings were saved in .*Roaming.Quendrix.Quendrix.ini instead' \
+      "$E2E_DIR/stderr.log" || e2e_fail "stderr does not say where and why: $(cat "$E2E_DIR/stderr.log")"
+    expect_only_files "$E2E_GAME_DIR" Quendrix.ini fill quendrix.exe
     ;;
   *)
     e2e_fail "unknown scenario $scenario"

@@ -220,6 +220,15 @@ e2e_answer_options() {
   e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
 }
 
+# e2e_close_window_ends_game: the window manager's close on WINDOW_ID ends the game, with
+# exit code 0.
+e2e_close_window_ends_game() {
+  sleep 0.5
+  wmctrl -ic "$WINDOW_ID"
+  e2e_wait_exit 10
+  [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+}
+
 e2e_settings_rewritten() { [ "$E2E_DIR/Quendrix.ini" -nt "$E2E_DIR/quendrix" ]; }
 
 # e2e_expect_dialog_frame WINDOW WHAT: the window asks the window manager (Motif hints)

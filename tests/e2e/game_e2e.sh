@@ -58,10 +58,7 @@ case "$scenario" in
     e2e_start_game
     e2e_answer_options
     e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
-    sleep 0.5
-    wmctrl -ic "$WINDOW_ID"
-    e2e_wait_exit 10
-    [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+    e2e_close_window_ends_game
     e2e_settings_rewritten || e2e_fail "settings were not written"
     grep -q $'^useWin = 1\r$' "$E2E_DIR/Quendrix.ini" || e2e_fail "window mode not kept"
     ;;
@@ -286,10 +283,7 @@ case "$scenario" in
       E2E_PIDS+=("$GAME_PID")
       e2e_answer_options
       e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
-      sleep 0.5
-      wmctrl -ic "$WINDOW_ID"
-      e2e_wait_exit 10
-      [ "$GAME_RC" = 0 ] || e2e_fail "exit code $GAME_RC"
+      e2e_close_window_ends_game
     }
     user_ini="$user_home/.local/share/Quendrix/Quendrix.ini"
     play_as_player "$user_home"

@@ -397,15 +397,25 @@ test("a web app: installable, and played offline after one visit", async (t) => 
   });
 });
 
-// A new build on the host: its worker installs beside the first one's, fetches its files
-// afresh under its own build's name, and drops the earlier cache; the next visit, online
-// or off, is the new build.
-test("a new build replaces the one cached", async (t) => {
+// A file of a copy of the site written as the build writes one, with its compressed copies,
+// which are what the host sends.
+function writeAsBuilt(folder, name, text) {
+  const fs = require("node:fs");
+  const path = require("node:path");
+  const zlib = require("node:zlib");
+  fs.writeFileSync(path.join(folder, name), text);
+  fs.writeFileSync(path.join(folder, name + ".gz"), zlib.gzipSync(text));
+  fs.writeFileSync(path.join(folder, name + ".br"), zlib.brotliCompressSync(text));
+}
+
+// A copy of the site in a scratch folder, served, with a browser; `make(folder)` lays it
+// out. Both go, with the folder, when the test ends.
+async function serveCopy(t, make) {
   const fs = require("node:fs");
   const os = require("node:os");
   const path = require("node:path");
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "qx-site-"));
-  fs.cpSync(site(), folder, { recursive: true });
+  make(folder);
   const server = await serve(folder);
   const b = await launch();
   t.after(async () => {
@@ -413,6 +423,16 @@ test("a new build replaces the one cached", async (t) => {
     await server.close();
     fs.rmSync(folder, { recursive: true, force: true });
   });
+  return { folder, server, b };
+}
+
+// A new build on the host: its worker installs beside the first one's, fetches its files
+// afresh under its own build's name, and drops the earlier cache; the next visit, online
+// or off, is the new build.
+test("a new build replaces the one cached", async (t) => {
+  const fs = require("node:fs");
+  const path = require("node:path");
+  const { folder, server, b } = await serveCopy(t, (f) => fs.cpSync(site(), f, { recursive: true }));
   const page = await game.open(b.browser, server.url);
   await game.waitForOptionsWindow(page);
   const cacheNames = () => page.evaluate(() => caches.keys());
@@ -428,14 +448,7 @@ test("a new build replaces the one cached", async (t) => {
   const worker = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
   const next = "quendrix-0123456789abcdef@/";
   assert.ok(worker.includes(firstId), "the worker names its build");
-  // Written as the build writes a file, with its compressed copies, which are what the
-  // host sends.
-  const zlib = require("node:zlib");
-  const rewrite = (name, text) => {
-    fs.writeFileSync(path.join(folder, name), text);
-    fs.writeFileSync(path.join(folder, name + ".gz"), zlib.gzipSync(text));
-    fs.writeFileSync(path.join(folder, name + ".br"), zlib.brotliCompressSync(text));
-  };
+  const rewrite = (name, text) => writeAsBuilt(folder, name, text);
   rewrite("sw.js", worker.replace(firstId, "0123456789abcdef"));
   const html = fs.readFileSync(path.join(folder, "index.html"), "utf8");
   rewrite("index.html", html.replace("<title>Quendrix</title>",
@@ -458,30 +471,19 @@ test("a new build replaces the one cached", async (t) => {
 // the site's one save database, which keeps the best score across builds.)
 test("two builds under two paths of one site each play offline", async (t) => {
   const fs = require("node:fs");
-  const os = require("node:os");
   const path = require("node:path");
-  const zlib = require("node:zlib");
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "qx-sites-"));
   const builds = { a: null, b: "fedcba9876543210" };
-  for (const [name, id] of Object.entries(builds)) {
-    const dir = path.join(folder, "games", name);
-    fs.cpSync(site(), dir, { recursive: true });
-    if (id === null) continue;
-    // Another build: another id in its worker, written with its compressed copies.
-    const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
-    const built = worker.match(/"([0-9a-f]{16})"/);
-    assert.ok(built, "the worker names its build");
-    const text = worker.replace(built[1], id);
-    fs.writeFileSync(path.join(dir, "sw.js"), text);
-    fs.writeFileSync(path.join(dir, "sw.js.gz"), zlib.gzipSync(text));
-    fs.writeFileSync(path.join(dir, "sw.js.br"), zlib.brotliCompressSync(text));
-  }
-  const server = await serve(folder);
-  const b = await launch();
-  t.after(async () => {
-    await b.close();
-    await server.close();
-    fs.rmSync(folder, { recursive: true, force: true });
+  const { server, b } = await serveCopy(t, (folder) => {
+    for (const [name, id] of Object.entries(builds)) {
+      const dir = path.join(folder, "games", name);
+      fs.cpSync(site(), dir, { recursive: true });
+      if (id === null) continue;
+      // Another build: another id in its worker.
+      const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+      const built = worker.match(/"([0-9a-f]{16})"/);
+      assert.ok(built, "the worker names its build");
+      writeAsBuilt(dir, "sw.js", worker.replace(built[1], id));
+    }
   });
   const cachedAndControlled = (page, scope) => waitFor(`${scope} cached`, () => page.evaluate(async (s) => {
     if (!navigator.serviceWorker.controller) return false;

@@ -81,6 +81,7 @@ class SdlDevices final : public Devices {
     screen_.Close();
     for (auto& [number, w] : windows_) DestroyWindow(w);
     windows_.clear();
+    if (spare_ != nullptr) SDL_DestroyWindow(spare_);
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     SDL_Quit();
   }
@@ -118,15 +119,23 @@ class SdlDevices final : public Devices {
                                std::uint32_t style, const std::string& title) override {
     if (!VideoUp()) return 0;
     DestroyAppWindow(number);
-    const Uint32 flags =
-        SDL_WINDOW_HIDDEN | ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    if (window == nullptr) return 0;
-    SetProgramIcon(window);
-    // A title bar with the system menu and close box only; the frame has no other
-    // buttons to offer, and SDL windows are of fixed size already.
-    if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
-    SDL_ShowWindow(window);
+    SDL_Window* window = TakeSpareWindow();
+    if (window != nullptr) {
+      SDL_SetWindowTitle(window, title.c_str());
+      SDL_SetWindowBordered(window, (style & kWindowCaption) != 0 ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowSize(window, width, height);
+      SDL_SetWindowPosition(window, x, y);
+    } else {
+      const Uint32 flags =
+          SDL_WINDOW_HIDDEN | ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS);
+      window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+      if (window == nullptr) return 0;
+      SetProgramIcon(window);
+      // A title bar with the system menu and close box only; the frame has no other
+      // buttons to offer, and SDL windows are of fixed size already.
+      if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
+      SDL_ShowWindow(window);
+    }
     windows_[number] = AppWindow{window, width, height};
     // The options window follows the mouse and the keys; the game window does not (below).
     for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_ENABLE);
@@ -138,7 +147,12 @@ class SdlDevices final : public Devices {
     if (it == windows_.end()) return;
     if (screen_.IsOpen() && !screen_.FullScreen() && screen_.Window() == it->second.window)
       screen_.Close();
-    DestroyWindow(it->second);
+    if (OnWayland() && spare_ == nullptr) {
+      // Kept for the next window the program opens (OnWayland, sdl_screen.h).
+      spare_ = it->second.window;
+    } else {
+      DestroyWindow(it->second);
+    }
     windows_.erase(it);
   }
 
@@ -190,7 +204,11 @@ class SdlDevices final : public Devices {
 
   int OpenFullDisplay(int width, int height, int depth, const std::string& title) override {
     if (!videoUp_) return 0;
-    if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopFullScreen_, title)) return 0;
+    // Wayland sets no display mode: SDL would only pretend to, and the compositor stretch
+    // its picture over the output.
+    const bool desktopMode = desktopFullScreen_ || OnWayland();
+    if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopMode, title, TakeSpareWindow()))
+      return 0;
     frameLog_.Note(screen_.Describe());
     GameScreenEvents();
     if (pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
@@ -242,11 +260,6 @@ class SdlDevices final : public Devices {
  private:
   bool VideoUp() {
     if (videoUp_) return true;
-    // Software rendering (the options window, the game without a GPU) draws on a window
-    // surface sent straight to the window system rather than through an OpenGL texture,
-    // which would cost as much as the drawing. SDL decides this once, at the first window
-    // surface, so it is set before any.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* drivers = DisplayDrivers();
     if ((wanted == nullptr || *wanted == '\0') && drivers != nullptr) {
@@ -259,9 +272,22 @@ class SdlDevices final : public Devices {
       return false;
     }
     videoUp_ = true;
+    // Software rendering (the options window, the game without a GPU) draws on a window
+    // surface sent straight to the window system rather than through an OpenGL texture,
+    // which would cost as much as the drawing. SDL decides this once, at the first window
+    // surface, so it is set before any. Wayland has no such surface: there SDL's texture
+    // is the only way to one.
+    if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
     return true;
+  }
+
+  // The window kept from the last one destroyed, now the caller's, or null.
+  SDL_Window* TakeSpareWindow() {
+    SDL_Window* w = spare_;
+    spare_ = nullptr;
+    return w;
   }
 
   static void DestroyWindow(AppWindow& w) {
@@ -295,6 +321,7 @@ class SdlDevices final : public Devices {
   SdlAudioOutput audio_;
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;
+  SDL_Window* spare_ = nullptr;
   SdlScreen screen_;
   // The system's counter with a sleep to the deadline, spun at the end only where the
   // system's timer is coarse.

@@ -24,9 +24,12 @@ class SdlScreen {
   bool OpenInWindow(SDL_Window* window, int width, int height, int depth);
   // Full screen: a real width x height mode at `refreshHz` (0: any) where the display
   // lists one and `keepDesktopMode` is false, else the desktop's own mode with the screen
-  // scaled into it. On a failure everything is undone and the cursor is shown again.
+  // scaled into it. `reuse`, when given, is a window of the program that becomes the
+  // full-screen one (the screen owns it from then on, also when opening fails) rather
+  // than a new window being made. On a failure everything is undone and the cursor is
+  // shown again.
   bool OpenFull(int width, int height, int depth, int refreshHz, bool keepDesktopMode,
-                const std::string& title);
+                const std::string& title, SDL_Window* reuse = nullptr);
   void Close();
 
   bool IsOpen() const { return presenter_ != nullptr; }
@@ -58,6 +61,13 @@ class SdlScreen {
   int depth_ = 32;
   bool fullScreen_ = false;
 };
+
+// True under SDL's Wayland driver. Its windows have no surface of their own (SDL backs
+// one with a texture of its own renderer, which then is the window's only one), no
+// display mode can be set, and with libdecor's frames a window made after another that
+// had the keyboard focus was destroyed crashes SDL 2.26 in its configure callback: the
+// program keeps one window there.
+bool OnWayland();
 
 // Bits per pixel of the desktop as the back buffer takes it: 16 or 32.
 int DesktopBackBufferDepth();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/back_buffer.h"
+#include "platform/kit/desktop_scale.h"
 #include "platform/kit/dialog_picture.h"
 #include "platform/kit/frame_log.h"
 #include "platform/kit/frame_pacer.h"
@@ -111,14 +112,22 @@ class SdlDevices final : public Devices {
       width = height = 0;
       return;
     }
-    width = desktop.w;
-    height = desktop.h;
+    // In the desktop's units, as the windows' places and sizes are given.
+    width = desktop.w * kUnscaledPercent / scalePercent_;
+    height = desktop.h * kUnscaledPercent / scalePercent_;
   }
 
   WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,
                                std::uint32_t style, const std::string& title) override {
     if (!VideoUp()) return 0;
     DestroyAppWindow(number);
+    // The window is that many units of the desktop: more pixels where it is scaled.
+    const int unitsW = width;
+    const int unitsH = height;
+    x = ScaledLength(x, scalePercent_);
+    y = ScaledLength(y, scalePercent_);
+    width = ScaledLength(width, scalePercent_);
+    height = ScaledLength(height, scalePercent_);
     SDL_Window* window = TakeSpareWindow();
     if (window != nullptr) {
       SDL_SetWindowTitle(window, title.c_str());
@@ -136,7 +145,7 @@ class SdlDevices final : public Devices {
       if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
       SDL_ShowWindow(window);
     }
-    windows_[number] = AppWindow{window, width, height};
+    windows_[number] = AppWindow{window, unitsW, unitsH};
     // The options window follows the mouse and the keys; the game window does not (below).
     for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_ENABLE);
     return static_cast<WindowHandle>(SDL_GetWindowID(window));
@@ -165,7 +174,14 @@ class SdlDevices final : public Devices {
     if (!WaitX11Event(shown, e) && SDL_WaitEvent(&e) == 0)
       return OsEvent{OsEvent::Type::CloseRequest};
     HandleScreenEvent(e);
-    return TranslateSdlEvent(e);
+    OsEvent event = TranslateSdlEvent(e);
+    // The controls stand where the dialog's units put them.
+    if (event.type == OsEvent::Type::MouseDown || event.type == OsEvent::Type::MouseUp ||
+        event.type == OsEvent::Type::MouseMove) {
+      event.x = event.x * kUnscaledPercent / scalePercent_;
+      event.y = event.y * kUnscaledPercent / scalePercent_;
+    }
+    return event;
   }
 
   void ShowControls(const ControlSet& controls) override {
@@ -272,6 +288,7 @@ class SdlDevices final : public Devices {
       return false;
     }
     videoUp_ = true;
+    scalePercent_ = DesktopScalePercent();
     // Software rendering (the options window, the game without a GPU) draws on a window
     // surface sent straight to the window system rather than through an OpenGL texture,
     // which would cost as much as the drawing. SDL decides this once, at the first window
@@ -322,6 +339,7 @@ class SdlDevices final : public Devices {
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;
   SDL_Window* spare_ = nullptr;
+  int scalePercent_ = kUnscaledPercent;
   SdlScreen screen_;
   // The system's counter with a sleep to the deadline, spun at the end only where the
   // system's timer is coarse.

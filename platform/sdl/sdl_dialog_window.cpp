@@ -5,12 +5,43 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/kit/dialog_picture.h"
+#include "platform/kit/scaled_picture.h"
+
+namespace {
+// A window larger than its picture (a scaled desktop) gets the picture laid out in it as
+// the game's is, crisp where the scale is whole.
+bool ShowScaled(SDL_Surface* s, const DialogPicture& picture) {
+  constexpr int kSourceBits = 32;
+  std::vector<std::uint32_t> xrgb(static_cast<std::size_t>(picture.width) * picture.height);
+  const int pitch = picture.width * 4;
+  if (SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32,
+                        picture.rgba.data(), pitch, SDL_PIXELFORMAT_RGB888, xrgb.data(),
+                        pitch) != 0)
+    return false;
+  const SDL_PixelFormat& f = *s->format;
+  PictureScaler scaler;
+  if (!scaler.Configure(picture.width, picture.height, kSourceBits,
+                        PixelLayout{f.BytesPerPixel, f.Rmask, f.Gmask, f.Bmask},
+                        LayoutPicture(picture.width, picture.height, s->w, s->h)))
+    return false;
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  scaler.Draw(reinterpret_cast<const std::uint8_t*>(xrgb.data()), pitch,
+              static_cast<std::uint8_t*>(s->pixels), s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return true;
+}
+}  // namespace
 
 bool ShowDialogPicture(SDL_Window* window, const DialogPicture& picture) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (s == nullptr || s->format == nullptr || picture.rgba.empty()) return false;
+  if (s->w > picture.width || s->h > picture.height)
+    return ShowScaled(s, picture) && SDL_UpdateWindowSurface(window) == 0;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
   const int w = std::min(picture.width, s->w);
   const int h = std::min(picture.height, s->h);

@@ -58,9 +58,14 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   depth_ = depth;
   fullScreen_ = false;
   // Where the window's surface is SDL's texture, its renderer is the window's one: our own
-  // code draws into that surface, one to one.
-  presenter_ = OnWayland() ? OpenScaledSurface(window, width, height, depth)
-                           : OpenWindowRenderer(window, width, height, depth);
+  // code draws into that surface. So it does where the window is larger than the picture
+  // (a scaled desktop), with the picture laid out in it.
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(window, &windowW, &windowH);
+  const bool oneToOne = windowW == width && windowH == height;
+  presenter_ = OnWayland() || !oneToOne ? OpenScaledSurface(window, width, height, depth)
+                                        : OpenWindowRenderer(window, width, height, depth);
   if (presenter_ == nullptr) {
     Close();
     return false;

@@ -8,8 +8,6 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
-. "$here/../support/displays.sh"
-trap 'e2e_cleanup; displays_clean_up' EXIT
 game=$1
 check=$2
 dpi=$3
@@ -25,9 +23,9 @@ case "$dpi" in
 esac
 scaled() { echo $((($1 * percent + 50) / 100)); }
 
-displays_start_xvfb 3840x2160x24
+E2E_SCREEN=3840x2160x24
+e2e_in_xvfb
 echo "Xft.dpi: $dpi" | xrdb -merge || e2e_fail "xrdb could not set Xft.dpi"
-E2E_XDIR=$(mktemp -d)
 e2e_start_wm
 
 e2e_game_dir "$game" 0 0 1 0

@@ -13,8 +13,6 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
-. "$here/../support/displays.sh"
-trap 'e2e_cleanup; displays_clean_up' EXIT
 game=$1
 check=$2
 kind=$3

@@ -135,8 +135,11 @@ class SdlDevices final : public Devices {
       SDL_SetWindowSize(window, width, height);
       SDL_SetWindowPosition(window, x, y);
     } else {
-      const Uint32 flags =
-          SDL_WINDOW_HIDDEN | ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS);
+      // A Wayland compositor scales a window to its output's scale, smoothly; a window
+      // drawn at the output's own density is shown crisp, as drawn.
+      const Uint32 flags = SDL_WINDOW_HIDDEN |
+                           ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS) |
+                           (OnWayland() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
       window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
       if (window == nullptr) return 0;
       SetProgramIcon(window);
@@ -188,7 +191,12 @@ class SdlDevices final : public Devices {
     auto it = windows_.find(0);
     if (it == windows_.end()) return;
     const AppWindow& w = it->second;
-    ShowDialogPicture(w.window, PaintControls(controls, w.width, w.height));
+    const DialogPicture picture = PaintControls(controls, w.width, w.height);
+    if (OnWayland()) {
+      ShowDialogPictureThroughRenderer(w.window, picture);
+    } else {
+      ShowDialogPicture(w.window, picture);
+    }
   }
 
   void ShowMessageBox(const std::string& title, const std::string& text,
@@ -292,9 +300,9 @@ class SdlDevices final : public Devices {
     // Software rendering (the options window, the game without a GPU) draws on a window
     // surface sent straight to the window system rather than through an OpenGL texture,
     // which would cost as much as the drawing. SDL decides this once, at the first window
-    // surface, so it is set before any. Wayland has no such surface: there SDL's texture
-    // is the only way to one.
-    if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // surface, so it is set before any. Wayland has no such surface: everything is drawn
+    // through a renderer there.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
     return true;

@@ -37,6 +37,29 @@ bool ShowScaled(SDL_Surface* s, const DialogPicture& picture) {
 }
 }  // namespace
 
+bool ShowDialogPictureThroughRenderer(SDL_Window* window, const DialogPicture& picture) {
+  if (picture.rgba.empty()) return false;
+  SDL_Renderer* r = SDL_GetRenderer(window);
+  if (r == nullptr) r = SDL_CreateRenderer(window, -1, 0);
+  int outW = 0;
+  int outH = 0;
+  if (r == nullptr || SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return false;
+  // Made anew for each picture: a dialog repaints only on its events.
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     picture.width, picture.height);
+  if (t == nullptr) return false;
+  const PictureLayout l = LayoutPicture(picture.width, picture.height, outW, outH);
+  SDL_SetTextureScaleMode(t, l.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_UpdateTexture(t, nullptr, picture.rgba.data(), picture.width * 4);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const SDL_Rect place{l.x, l.y, l.width, l.height};
+  SDL_RenderCopy(r, t, nullptr, &place);
+  SDL_RenderPresent(r);
+  SDL_DestroyTexture(t);
+  return true;
+}
+
 bool ShowDialogPicture(SDL_Window* window, const DialogPicture& picture) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (s == nullptr || s->format == nullptr || picture.rgba.empty()) return false;

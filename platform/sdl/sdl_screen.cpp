@@ -39,6 +39,10 @@ bool FindMode(int width, int height, int hz, SDL_DisplayMode& found) {
 }
 }  // namespace
 
+void DropDialogRenderer(SDL_Window* window) {
+  if (SDL_Renderer* r = SDL_GetRenderer(window); r != nullptr) SDL_DestroyRenderer(r);
+}
+
 bool OnWayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "wayland") == 0;
@@ -57,15 +61,20 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   ownsWindow_ = false;
   depth_ = depth;
   fullScreen_ = false;
-  // Where the window's surface is SDL's texture, its renderer is the window's one: our own
-  // code draws into that surface. So it does where the window is larger than the picture
-  // (a scaled desktop), with the picture laid out in it.
+  // A window larger than the picture (a scaled desktop) gets it laid out by our own code
+  // in its surface. Wayland has no window surfaces: there the renderer lays it out, in
+  // the output's own pixels.
   int windowW = 0;
   int windowH = 0;
   SDL_GetWindowSize(window, &windowW, &windowH);
   const bool oneToOne = windowW == width && windowH == height;
-  presenter_ = OnWayland() || !oneToOne ? OpenScaledSurface(window, width, height, depth)
-                                        : OpenWindowRenderer(window, width, height, depth);
+  if (OnWayland()) {
+    DropDialogRenderer(window);
+    presenter_ = OpenScaledRenderer(window, width, height, depth, false);
+  } else {
+    presenter_ = oneToOne ? OpenWindowRenderer(window, width, height, depth)
+                          : OpenScaledSurface(window, width, height, depth);
+  }
   if (presenter_ == nullptr) {
     Close();
     return false;
@@ -97,6 +106,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
     windowW = desktop.w;
     windowH = desktop.h;
     window_ = reuse;
+    DropDialogRenderer(window_);
     SDL_SetWindowTitle(window_, title.c_str());
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       ownsWindow_ = true;
@@ -131,7 +141,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   // first frames of play; the surface is taken once the window has its final size.
   Settle(windowW, windowH);
   // Nothing on the window surface waits for the retrace: the frame cap paces.
-  if (OnWayland() || !PresentThroughRenderer(window_)) {
+  if (!OnWayland() && !PresentThroughRenderer(window_)) {
     presenter_ = OpenScaledSurface(window_, width, height, depth);
   }
   if (presenter_ == nullptr) {

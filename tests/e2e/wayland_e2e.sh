@@ -8,6 +8,8 @@
 #   wayland-full:    native Wayland, full screen: the desktop's own mode with the picture
 #                    laid out in it (2x with black bars on 1600x1000), checked on a
 #                    screenshot of weston's output
+#   wayland-window-2, wayland-full-2: the same at output scale 2, the picture drawn in
+#                    the output's pixels (full screen: 4x on 3200x2000)
 #   xwayland-1, xwayland-2: through weston's Xwayland at output scale 1 and 2, Window
 #                    Mode: both windows found on the Xwayland server at their sizes
 set -uo pipefail
@@ -20,16 +22,22 @@ kind=$3
 [ -x "$check" ] || e2e_fail "no screenshot checker at $check"
 displays_need_tools xdotool import setpriv
 
-# The output: the picture at 2x fits it with bars on every side.
+# The output: the picture at 2x fits it with bars on every side; at output scale 2 the
+# game draws in the output's own pixels, 4x.
 out_w=1600
 out_h=1000
 case "$kind" in
   wayland-window) scale=1 xwayland="" use_win=1 ;;
   wayland-full) scale=1 xwayland="" use_win=0 ;;
+  wayland-window-2) scale=2 xwayland="" use_win=1 ;;
+  wayland-full-2) scale=2 xwayland="" use_win=0 ;;
   xwayland-1) scale=1 xwayland=xwayland use_win=1 ;;
   xwayland-2) scale=2 xwayland=xwayland use_win=1 ;;
   *) e2e_fail "unknown kind $kind" ;;
 esac
+# Where the picture stands on the output's pixels, and its blocks' size.
+picture=(160 20 1280 960 2)
+[ "$scale" = 2 ] && picture=(320 40 2560 1920 4)
 
 displays_start_xvfb "$((out_w * scale))x$((out_h * scale))x24"
 displays_start_weston "$out_w" "$out_h" "$scale" $xwayland
@@ -105,15 +113,16 @@ case "$kind" in
   wayland-window)
     [[ $screen == "# window 640x480 "* ]] || e2e_fail "the game's window is not 640x480: $screen"
     ;;
-  wayland-full)
-    [[ $screen == "# full screen ${out_w}x${out_h} "*"picture 1280x960+160+20 scale 2" ]] ||
-      e2e_fail "full screen is not laid out at 2x on ${out_w}x${out_h}: $screen"
+  wayland-full | wayland-full-2)
+    [[ $screen == "# full screen ${out_w}x${out_h} "* ]] ||
+      e2e_fail "full screen is not the desktop's ${out_w}x${out_h}: $screen"
     # What the player sees: weston's output, as its window in the Xvfb shows it.
     laid_out=""
     for try in 1 2 3; do
       import -display "$xvfb_display" -window "$WESTON_WINDOW" -depth 8 "ppm:$E2E_DIR/shot.ppm" ||
         e2e_fail "no screenshot of weston's output"
-      verdict=$("$check" "$E2E_DIR/shot.ppm" "$out_w" "$out_h" 160 20 1280 960 2) &&
+      verdict=$("$check" "$E2E_DIR/shot.ppm" "$((out_w * scale))" "$((out_h * scale))" \
+        "${picture[@]}") &&
         laid_out=yes && break
       sleep 1
     done

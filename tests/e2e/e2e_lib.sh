@@ -46,12 +46,7 @@ e2e_cleanup() {
   done
   for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # The X servers go last, once nothing is connected to them: one a test started itself
-  # (the dummy-driver Xorg), then those of the displays' library.
-  if [ -n "${E2E_XVFB_PID:-}" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-  fi
+  # The display servers go last, once nothing is connected to them.
   displays_clean_up
   [ -n "${E2E_DIR:-}" ] && chmod u+w "$E2E_DIR" 2>/dev/null
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"

@@ -8,6 +8,8 @@
 #   wayland-full:    native Wayland, full screen: the desktop's own mode with the picture
 #                    laid out in it (2x with black bars on 1600x1000), checked on a
 #                    screenshot of weston's output
+#   wayland-driver:  as wayland-window, with an X server there too (the Xvfb) and
+#                    SDL_VIDEODRIVER=wayland
 #   wayland-window-2, wayland-full-2: the same at output scale 2, the picture drawn in
 #                    the output's pixels (full screen: 4x on 3200x2000)
 #   xwayland-1, xwayland-2: through weston's Xwayland at output scale 1 and 2, Window
@@ -27,7 +29,7 @@ displays_need_tools xdotool import setpriv
 out_w=1600
 out_h=1000
 case "$kind" in
-  wayland-window) scale=1 xwayland="" use_win=1 ;;
+  wayland-window | wayland-driver) scale=1 xwayland="" use_win=1 ;;
   wayland-full) scale=1 xwayland="" use_win=0 ;;
   wayland-window-2) scale=2 xwayland="" use_win=1 ;;
   wayland-full-2) scale=2 xwayland="" use_win=0 ;;
@@ -54,9 +56,13 @@ if [ "$(id -u)" = 0 ]; then
   chown -R 65534:65534 "$E2E_DIR"
 fi
 game_display=""
+driver=""
 [ -n "$xwayland" ] && game_display=$XWAYLAND_DISPLAY
+# An X server there too, and the player's choice of Wayland.
+[ "$kind" = wayland-driver ] && game_display=$xvfb_display driver=wayland
 (cd "$E2E_DIR" && exec "${DISPLAYS_AS_PLAYER[@]}" env HOME="$player_home" DISPLAY="$game_display" \
   WAYLAND_DISPLAY="$WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" SDL_AUDIODRIVER=dummy \
+  ${driver:+SDL_VIDEODRIVER=$driver} \
   QUENDRIX_FRAME_LOG="$frames" ./quendrix) 2>"$E2E_DIR/stderr.log" &
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
@@ -110,7 +116,9 @@ sleep 0.5
 key keyup Right
 
 case "$kind" in
-  wayland-window)
+  wayland-window | wayland-driver)
+    # X11 draws the window through the software renderer, Wayland through a GPU's.
+    [[ $screen != *" renderer software" ]] || e2e_fail "the game did not run on Wayland: $screen"
     [[ $screen == "# window 640x480 "* ]] || e2e_fail "the game's window is not 640x480: $screen"
     ;;
   wayland-full | wayland-full-2)

@@ -6,6 +6,9 @@
 #
 #   displays_need_tools TOOL...      fails unless every tool is on PATH
 #   displays_start_xvfb WxHxD        a private Xvfb; DISPLAY points at it
+#   displays_start_xorg_dummy KIND   a private Xorg with the dummy video driver and the
+#                                    modes of KIND (tools/bench_window/xorg_dummy.sh);
+#                                    DISPLAY points at it
 #   displays_start_weston W H SCALE [xwayland]
 #                                    (W x H in the output's own units: its window
 #                                    in the X server is SCALE times that)
@@ -72,6 +75,15 @@ displays_start_xvfb() {
   done
   cat "$DISPLAYS_DIR/xvfb.log"
   displays_fail "Xvfb did not start"
+}
+
+displays_start_xorg_dummy() {
+  displays_scratch
+  . "$displays_here/../../tools/bench_window/xorg_dummy.sh"
+  mkdir -p "$DISPLAYS_DIR/xorg"
+  xorg_dummy_start "$1" "$DISPLAYS_DIR/xorg" ||
+    displays_fail "Xorg with the dummy driver did not start"
+  DISPLAYS_PIDS+=("$XORG_PID")
 }
 
 # Weston's x11 backend draws its output into a window of the X server it runs on and reads

@@ -134,6 +134,7 @@ class SdlDevices final : public Devices {
       SDL_SetWindowBordered(window, (style & kWindowCaption) != 0 ? SDL_TRUE : SDL_FALSE);
       SDL_SetWindowSize(window, width, height);
       SDL_SetWindowPosition(window, x, y);
+      SDL_ShowWindow(window);
     } else {
       // A Wayland compositor scales a window to its output's scale, smoothly; a window
       // drawn at the output's own density is shown crisp, as drawn.
@@ -160,8 +161,12 @@ class SdlDevices final : public Devices {
     if (screen_.IsOpen() && !screen_.FullScreen() && screen_.Window() == it->second.window)
       screen_.Close();
     if (OnWayland() && spare_ == nullptr) {
-      // Kept for the next window the program opens (OnWayland, sdl_screen.h).
+      // Kept for the next window the program opens (OnWayland, sdl_screen.h), hidden
+      // meanwhile: shown again, it is placed anew at its new size, not grown from the
+      // corner where the compositor had put the small one.
       spare_ = it->second.window;
+      DropDialogRenderer(spare_);
+      SDL_HideWindow(spare_);
     } else {
       DestroyWindow(it->second);
     }

@@ -113,6 +113,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
       Close();
       return false;
     }
+    SDL_ShowWindow(window_);
   } else if (realMode) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_HIDDEN);

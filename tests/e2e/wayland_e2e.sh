@@ -37,6 +37,8 @@ case "$kind" in
   xwayland-2) scale=2 xwayland=xwayland use_win=1 ;;
   *) e2e_fail "unknown kind $kind" ;;
 esac
+# The height of weston's panel at the top of its output.
+kPanel=40
 # Where the picture stands on the output's pixels, and its blocks' size.
 picture=(160 20 1280 960 2)
 [ "$scale" = 2 ] && picture=(320 40 2560 1920 4)
@@ -117,6 +119,13 @@ key keyup Right
 
 case "$kind" in
   wayland-window | wayland-driver)
+    # The game's black picture wholly on weston's output, found on a screenshot below the
+    # panel.
+    import -display "$xvfb_display" -window "$WESTON_WINDOW" -depth 8 "$E2E_DIR/shot.png" ||
+      e2e_fail "no screenshot of weston's output"
+    read -r size page < <(convert "$E2E_DIR/shot.png" -crop "${out_w}x$((out_h - kPanel))+0+$kPanel" \
+      +repage -fill white +opaque black -trim info: | awk '{ print $3, $4 }')
+    [ "$size" = 640x480 ] || e2e_fail "the game's picture is not wholly on the output: $size $page"
     # X11 draws the window through the software renderer, Wayland through a GPU's.
     [[ $screen != *" renderer software" ]] || e2e_fail "the game did not run on Wayland: $screen"
     [[ $screen == "# window 640x480 "* ]] || e2e_fail "the game's window is not 640x480: $screen"

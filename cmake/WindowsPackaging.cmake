@@ -11,13 +11,16 @@ add_custom_command(OUTPUT ${QX_ICO}
   DEPENDS ${QX_ICONPNG}
   COMMENT "Windows icon 16, 32, 48 and 256 px"
   VERBATIM)
+set(QX_MANIFEST ${CMAKE_BINARY_DIR}/quendrix.exe.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/quendrix.exe.manifest ${QX_MANIFEST} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/quendrix.rc.in
   ${CMAKE_BINARY_DIR}/quendrix.rc @ONLY)
 # The icon is made in this folder, the executable's target lives in app/: a target of its
 # own carries the order across.
 add_custom_target(qx_windows_icon DEPENDS ${QX_ICO})
 add_dependencies(quendrix qx_windows_icon)
-set_source_files_properties(${CMAKE_BINARY_DIR}/quendrix.rc PROPERTIES OBJECT_DEPENDS ${QX_ICO})
+set_source_files_properties(${CMAKE_BINARY_DIR}/quendrix.rc PROPERTIES
+  OBJECT_DEPENDS "${QX_ICO};${QX_MANIFEST}")
 target_sources(quendrix PRIVATE ${CMAKE_BINARY_DIR}/quendrix.rc)
 
 # The zip: quendrix.exe at the top with a README for its player, the licences beside it,

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/back_buffer.h"
+#include "platform/kit/desktop_scale.h"
 #include "platform/kit/dialog_picture.h"
 #include "platform/kit/frame_log.h"
 #include "platform/kit/frame_pacer.h"
@@ -81,6 +82,7 @@ class SdlDevices final : public Devices {
     screen_.Close();
     for (auto& [number, w] : windows_) DestroyWindow(w);
     windows_.clear();
+    if (spare_ != nullptr) SDL_DestroyWindow(spare_);
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     SDL_Quit();
   }
@@ -110,24 +112,44 @@ class SdlDevices final : public Devices {
       width = height = 0;
       return;
     }
-    width = desktop.w;
-    height = desktop.h;
+    // In the desktop's units, as the windows' places and sizes are given.
+    width = desktop.w * kUnscaledPercent / scalePercent_;
+    height = desktop.h * kUnscaledPercent / scalePercent_;
   }
 
   WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,
                                std::uint32_t style, const std::string& title) override {
     if (!VideoUp()) return 0;
     DestroyAppWindow(number);
-    const Uint32 flags =
-        SDL_WINDOW_HIDDEN | ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    if (window == nullptr) return 0;
-    SetProgramIcon(window);
-    // A title bar with the system menu and close box only; the frame has no other
-    // buttons to offer, and SDL windows are of fixed size already.
-    if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
-    SDL_ShowWindow(window);
-    windows_[number] = AppWindow{window, width, height};
+    // The window is that many units of the desktop: more pixels where it is scaled.
+    const int unitsW = width;
+    const int unitsH = height;
+    x = ScaledLength(x, scalePercent_);
+    y = ScaledLength(y, scalePercent_);
+    width = ScaledLength(width, scalePercent_);
+    height = ScaledLength(height, scalePercent_);
+    SDL_Window* window = TakeSpareWindow();
+    if (window != nullptr) {
+      SDL_SetWindowTitle(window, title.c_str());
+      SDL_SetWindowBordered(window, (style & kWindowCaption) != 0 ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowSize(window, width, height);
+      SDL_SetWindowPosition(window, x, y);
+      SDL_ShowWindow(window);
+    } else {
+      // A Wayland compositor scales a window to its output's scale, smoothly; a window
+      // drawn at the output's own density is shown crisp, as drawn.
+      const Uint32 flags = SDL_WINDOW_HIDDEN |
+                           ((style & kWindowCaption) != 0 ? 0 : SDL_WINDOW_BORDERLESS) |
+                           (OnWayland() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
+      window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+      if (window == nullptr) return 0;
+      SetProgramIcon(window);
+      // A title bar with the system menu and close box only; the frame has no other
+      // buttons to offer, and SDL windows are of fixed size already.
+      if ((style & kWindowCaption) != 0) SetDialogFrame(window, x, y);
+      SDL_ShowWindow(window);
+    }
+    windows_[number] = AppWindow{window, unitsW, unitsH};
     // The options window follows the mouse and the keys; the game window does not (below).
     for (Uint32 type : kEventsIgnoredInPlay) SDL_EventState(type, SDL_ENABLE);
     return static_cast<WindowHandle>(SDL_GetWindowID(window));
@@ -138,7 +160,16 @@ class SdlDevices final : public Devices {
     if (it == windows_.end()) return;
     if (screen_.IsOpen() && !screen_.FullScreen() && screen_.Window() == it->second.window)
       screen_.Close();
-    DestroyWindow(it->second);
+    if (OnWayland() && spare_ == nullptr) {
+      // Kept for the next window the program opens (OnWayland, sdl_screen.h), hidden
+      // meanwhile: shown again, it is placed anew at its new size, not grown from the
+      // corner where the compositor had put the small one.
+      spare_ = it->second.window;
+      DropDialogRenderer(spare_);
+      SDL_HideWindow(spare_);
+    } else {
+      DestroyWindow(it->second);
+    }
     windows_.erase(it);
   }
 
@@ -151,14 +182,26 @@ class SdlDevices final : public Devices {
     if (!WaitX11Event(shown, e) && SDL_WaitEvent(&e) == 0)
       return OsEvent{OsEvent::Type::CloseRequest};
     HandleScreenEvent(e);
-    return TranslateSdlEvent(e);
+    OsEvent event = TranslateSdlEvent(e);
+    // The controls stand where the dialog's units put them.
+    if (event.type == OsEvent::Type::MouseDown || event.type == OsEvent::Type::MouseUp ||
+        event.type == OsEvent::Type::MouseMove) {
+      event.x = event.x * kUnscaledPercent / scalePercent_;
+      event.y = event.y * kUnscaledPercent / scalePercent_;
+    }
+    return event;
   }
 
   void ShowControls(const ControlSet& controls) override {
     auto it = windows_.find(0);
     if (it == windows_.end()) return;
     const AppWindow& w = it->second;
-    ShowDialogPicture(w.window, PaintControls(controls, w.width, w.height));
+    const DialogPicture picture = PaintControls(controls, w.width, w.height);
+    if (OnWayland()) {
+      ShowDialogPictureThroughRenderer(w.window, picture);
+    } else {
+      ShowDialogPicture(w.window, picture);
+    }
   }
 
   void ShowMessageBox(const std::string& title, const std::string& text,
@@ -190,7 +233,11 @@ class SdlDevices final : public Devices {
 
   int OpenFullDisplay(int width, int height, int depth, const std::string& title) override {
     if (!videoUp_) return 0;
-    if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopFullScreen_, title)) return 0;
+    // Wayland sets no display mode: SDL would only pretend to, and the compositor stretch
+    // its picture over the output.
+    const bool desktopMode = desktopFullScreen_ || OnWayland();
+    if (!screen_.OpenFull(width, height, depth, refreshHz_, desktopMode, title, TakeSpareWindow()))
+      return 0;
     frameLog_.Note(screen_.Describe());
     GameScreenEvents();
     if (pacer_.Cap() == 0) pacer_.SetCap(kFallbackFrameRate);
@@ -242,11 +289,6 @@ class SdlDevices final : public Devices {
  private:
   bool VideoUp() {
     if (videoUp_) return true;
-    // Software rendering (the options window, the game without a GPU) draws on a window
-    // surface sent straight to the window system rather than through an OpenGL texture,
-    // which would cost as much as the drawing. SDL decides this once, at the first window
-    // surface, so it is set before any.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* drivers = DisplayDrivers();
     if ((wanted == nullptr || *wanted == '\0') && drivers != nullptr) {
@@ -259,9 +301,23 @@ class SdlDevices final : public Devices {
       return false;
     }
     videoUp_ = true;
+    scalePercent_ = DesktopScalePercent();
+    // Software rendering (the options window, the game without a GPU) draws on a window
+    // surface sent straight to the window system rather than through an OpenGL texture,
+    // which would cost as much as the drawing. SDL decides this once, at the first window
+    // surface, so it is set before any. Wayland has no such surface: everything is drawn
+    // through a renderer there.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
     return true;
+  }
+
+  // The window kept from the last one destroyed, now the caller's, or null.
+  SDL_Window* TakeSpareWindow() {
+    SDL_Window* w = spare_;
+    spare_ = nullptr;
+    return w;
   }
 
   static void DestroyWindow(AppWindow& w) {
@@ -295,6 +351,8 @@ class SdlDevices final : public Devices {
   SdlAudioOutput audio_;
   SDL_Joystick* joystick_ = nullptr;
   std::map<int, AppWindow> windows_;
+  SDL_Window* spare_ = nullptr;
+  int scalePercent_ = kUnscaledPercent;
   SdlScreen screen_;
   // The system's counter with a sleep to the deadline, spun at the end only where the
   // system's timer is coarse.

@@ -39,6 +39,15 @@ bool FindMode(int width, int height, int hz, SDL_DisplayMode& found) {
 }
 }  // namespace
 
+void DropDialogRenderer(SDL_Window* window) {
+  if (SDL_Renderer* r = SDL_GetRenderer(window); r != nullptr) SDL_DestroyRenderer(r);
+}
+
+bool OnWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
 int DesktopBackBufferDepth() {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 32;
@@ -52,7 +61,20 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   ownsWindow_ = false;
   depth_ = depth;
   fullScreen_ = false;
-  presenter_ = OpenWindowRenderer(window, width, height, depth);
+  // A window larger than the picture (a scaled desktop) gets it laid out by our own code
+  // in its surface. Wayland has no window surfaces: there the renderer lays it out, in
+  // the output's own pixels.
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(window, &windowW, &windowH);
+  const bool oneToOne = windowW == width && windowH == height;
+  if (OnWayland()) {
+    DropDialogRenderer(window);
+    presenter_ = OpenScaledRenderer(window, width, height, depth, false);
+  } else {
+    presenter_ = oneToOne ? OpenWindowRenderer(window, width, height, depth)
+                          : OpenScaledSurface(window, width, height, depth);
+  }
   if (presenter_ == nullptr) {
     Close();
     return false;
@@ -62,7 +84,7 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
 }
 
 bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool keepDesktopMode,
-                         const std::string& title) {
+                         const std::string& title, SDL_Window* reuse) {
   Close();
   depth_ = depth;
   fullScreen_ = true;
@@ -77,7 +99,22 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   int modeHz = mode.refresh_rate;
   int windowW = width;
   int windowH = height;
-  if (realMode) {
+  if (reuse != nullptr) {
+    // The window of the program made full screen on the desktop's own mode.
+    SDL_DisplayMode desktop{};
+    modeHz = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.refresh_rate : 0;
+    windowW = desktop.w;
+    windowH = desktop.h;
+    window_ = reuse;
+    DropDialogRenderer(window_);
+    SDL_SetWindowTitle(window_, title.c_str());
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      ownsWindow_ = true;
+      Close();
+      return false;
+    }
+    SDL_ShowWindow(window_);
+  } else if (realMode) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_HIDDEN);
     if (window_ != nullptr && (SDL_SetWindowDisplayMode(window_, &mode) != 0 ||
@@ -105,7 +142,7 @@ bool SdlScreen::OpenFull(int width, int height, int depth, int refreshHz, bool k
   // first frames of play; the surface is taken once the window has its final size.
   Settle(windowW, windowH);
   // Nothing on the window surface waits for the retrace: the frame cap paces.
-  if (!PresentThroughRenderer(window_)) {
+  if (!OnWayland() && !PresentThroughRenderer(window_)) {
     presenter_ = OpenScaledSurface(window_, width, height, depth);
   }
   if (presenter_ == nullptr) {

@@ -9,10 +9,12 @@
 struct BackBuffer;
 
 // The game's 640x480 screen on an SDL window. One to one in a window of the program,
-// through a software renderer. Full screen, in a window of its own: scaled with even
-// pixels (platform/kit/scaled_picture), by our own code into the window surface, or where
-// a GPU is known to render, by SDL's renderer. Opening picks the presenter
-// (sdl_presenters.h); every frame and window event then goes to it.
+// through a software renderer; in a larger one (a scaled desktop) laid out by our own code
+// in its surface. Full screen, in a window of its own: scaled with even pixels
+// (platform/kit/scaled_picture), by our own code into the window surface, or where a GPU
+// is known to render, by SDL's renderer. On Wayland SDL's renderer draws every screen.
+// Opening picks the presenter (sdl_presenters.h); every frame and window event then goes
+// to it.
 class SdlScreen {
  public:
   SdlScreen() = default;
@@ -24,9 +26,12 @@ class SdlScreen {
   bool OpenInWindow(SDL_Window* window, int width, int height, int depth);
   // Full screen: a real width x height mode at `refreshHz` (0: any) where the display
   // lists one and `keepDesktopMode` is false, else the desktop's own mode with the screen
-  // scaled into it. On a failure everything is undone and the cursor is shown again.
+  // scaled into it. `reuse`, when given, is a window of the program that becomes the
+  // full-screen one (the screen owns it from then on, also when opening fails) rather
+  // than a new window being made. On a failure everything is undone and the cursor is
+  // shown again.
   bool OpenFull(int width, int height, int depth, int refreshHz, bool keepDesktopMode,
-                const std::string& title);
+                const std::string& title, SDL_Window* reuse = nullptr);
   void Close();
 
   bool IsOpen() const { return presenter_ != nullptr; }
@@ -58,6 +63,16 @@ class SdlScreen {
   int depth_ = 32;
   bool fullScreen_ = false;
 };
+
+// True under SDL's Wayland driver. Its windows have no surface of their own: everything
+// is drawn through a renderer. No display mode can be set. And with libdecor's frames, a
+// window made after another that had the keyboard focus was destroyed crashes SDL 2.26
+// in its configure callback: the program keeps one window there.
+bool OnWayland();
+
+// The renderer a dialog's picture left on `window` (ShowDialogPictureThroughRenderer)
+// goes, so that the screen can make its own.
+void DropDialogRenderer(SDL_Window* window);
 
 // Bits per pixel of the desktop as the back buffer takes it: 16 or 32.
 int DesktopBackBufferDepth();

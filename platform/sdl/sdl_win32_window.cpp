@@ -3,6 +3,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <windows.h>
 
+#include "platform/kit/desktop_scale.h"
 #include "platform/sdl/sdl_x11_window.h"
 
 void SetDialogFrame(SDL_Window* window, int x, int y) {
@@ -30,5 +31,13 @@ void SetDialogFrame(SDL_Window* window, int x, int y) {
 bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }
 
 const char* DisplayDrivers() { return nullptr; }
+
+// The program declares itself aware of each monitor's DPI (its manifest): Windows then
+// reports the monitor's own DPI and leaves the window's pixels alone.
+int DesktopScalePercent() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return kUnscaledPercent;
+  return ScalePercentFromDpi(static_cast<int>(dpi + 0.5f));
+}
 
 bool X11ServerRendersWithGpu(SDL_Window*) { return false; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/kit/desktop_scale.h"
 #include "platform/os/signals.h"
 
 namespace {
@@ -75,6 +76,18 @@ const char* DisplayDrivers() {
   // standard error otherwise.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   return wayland != nullptr && *wayland != '\0' ? "x11,wayland" : "x11";
+}
+
+int DesktopScalePercent() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return kUnscaledPercent;
+  // SDL keeps its connection to itself until a window exists; the windows' size is
+  // needed before. The database is the root window's property, as the server keeps it.
+  Display* display = XOpenDisplay(nullptr);
+  const int percent = X11DesktopScalePercent(
+      SDL_getenv("GDK_SCALE"), display != nullptr ? XResourceManagerString(display) : nullptr);
+  if (display != nullptr) XCloseDisplay(display);
+  return percent;
 }
 
 // A server rendering with a GPU offers DRI3 (Mesa's drivers, through glamor) or NVIDIA's

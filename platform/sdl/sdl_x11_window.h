@@ -27,6 +27,11 @@ bool WaitX11Event(SDL_Window* window, SDL_Event& event);
 // forever.
 const char* DisplayDrivers();
 
+// How much the desktop scales what it draws, in per cent (100: not at all): on X11 from
+// GDK_SCALE or the resource database's Xft.dpi, on Windows from the primary monitor's DPI.
+// 100 under other video drivers (a Wayland compositor scales a window itself).
+int DesktopScalePercent();
+
 // True when the X server showing `window` renders with a GPU that OpenGL programs can use
 // too; asked of the server, without loading OpenGL. False on other video drivers.
 bool X11ServerRendersWithGpu(SDL_Window* window);

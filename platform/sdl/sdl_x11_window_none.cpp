@@ -8,5 +8,8 @@ bool WaitX11Event(SDL_Window*, SDL_Event&) { return false; }
 
 const char* DisplayDrivers() { return nullptr; }
 
+// The compositor, or the page, scales the window itself.
+int DesktopScalePercent() { return 100; }
+
 // No server to ask: the window surface presents.
 bool X11ServerRendersWithGpu(SDL_Window*) { return false; }

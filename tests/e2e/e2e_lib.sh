@@ -6,35 +6,16 @@
 # step, and a deadline only decides how long a real failure takes to report.
 E2E_START_SECONDS=30
 
-# Starts a private X server and points DISPLAY at it. The server picks a free display
-# number itself and reports it (-displayfd): choosing one beforehand, as `xvfb-run -a`
-# does, lets two tests started at once, here or in another build tree, pick the same one.
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../support/displays.sh"
+
+# The private X server's screen; a test of larger desktops sets its own first.
+E2E_SCREEN=${E2E_SCREEN:-1024x768x24}
+
+# Starts a private X server (tests/support/displays.sh) and points DISPLAY at it.
 e2e_in_xvfb() {
-  local tool i
-  for tool in Xvfb xdotool wmctrl openbox; do
-    command -v "$tool" >/dev/null || { echo "FAIL: missing tool: $tool"; exit 1; }
-  done
+  displays_need_tools Xvfb xdotool wmctrl openbox
   E2E_XDIR=$(mktemp -d)
-  unset DISPLAY
-  # -noreset: the tools here connect and leave all the time, and each time the last
-  # client left the server would reset itself.
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_XDIR/display" \
-    >"$E2E_XDIR/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  # The number comes a moment before the server takes connections: on a loaded machine
-  # a client that tried at once was turned away. So wait until one gets in.
-  for i in $(seq $((E2E_START_SECONDS * 10))); do
-    if [ -z "${DISPLAY:-}" ] && grep -q '^[0-9][0-9]*$' "$E2E_XDIR/display"; then
-      export DISPLAY=":$(head -n1 "$E2E_XDIR/display")"
-      unset XAUTHORITY
-    fi
-    [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "FAIL: Xvfb did not start"
-  cat "$E2E_XDIR/xvfb.log"
-  exit 1
+  displays_start_xvfb "$E2E_SCREEN"
 }
 
 e2e_fail() {
@@ -67,11 +48,8 @@ e2e_cleanup() {
   done
   for pid in "${E2E_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # The X server goes last, once nothing is connected to it.
-  if [ -n "${E2E_XVFB_PID:-}" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-  fi
+  # The display servers go last, once nothing is connected to them.
+  displays_clean_up
   for dir in "${E2E_MOUNTS[@]}"; do umount -l "$dir" 2>/dev/null || true; done
   [ -n "${E2E_DIR:-}" ] && chmod u+w "$E2E_DIR" 2>/dev/null
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"

@@ -17,7 +17,6 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
-. "$here/../../tools/bench_window/xorg_dummy.sh"
 . "$here/../../tools/bench_window/bench_lib.sh"
 game=$1
 check=$2
@@ -41,9 +40,7 @@ case "$kind" in
 esac
 
 E2E_XDIR=$(mktemp -d)
-xorg_dummy_start "$kind" "$E2E_XDIR" || e2e_fail "Xorg with the dummy driver did not start"
-# The shared clean-up stops the server last, as it does Xvfb.
-E2E_XVFB_PID=$XORG_PID
+displays_start_xorg_dummy "$kind"
 desktop=$(xorg_current_mode)
 [[ "$desktop" =~ $desktop_re ]] || e2e_fail "desktop mode is '$desktop' before the game"
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# frame_wine_e2e.sh QUENDRIX_EXE PROBE_EXE: the frames of quendrix.exe's two windows under
-# Wine, as the window manager gets them, in a private Xvfb with a window manager. For the
+# frame_wine_e2e.sh QUENDRIX_EXE PROBE_EXE [DPI]: the frames of quendrix.exe's two windows
+# under Wine, as the window manager gets them, in a private Xvfb with a window manager.
+# With DPI (144, 192) Wine's DPI (LogPixels) is set so, on a 3840x2160 screen, and every
+# size and place below is in the desktop's units: that many more pixels. For the
 # options window (192x190) and the game window (640x480) in turn:
 #   - the Motif hints that Wine derives from the Windows style ask for moving and closing
 #     only, and for a border, a title and the system menu: no minimise or maximise;
@@ -11,9 +13,14 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
-[ $# -eq 2 ] || { echo "usage: $0 QUENDRIX_EXE PROBE_EXE"; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 QUENDRIX_EXE PROBE_EXE [DPI]"; exit 2; }
 game=$(readlink -f "$1")
 probe=$(readlink -f "$2")
+dpi=${3:-96}
+percent=$(((dpi * 100 + 48) / 96))
+[ "$dpi" = 96 ] || E2E_SCREEN=3840x2160x24
+# scaled UNITS: the pixels of that many of the desktop's units, rounded as the game does.
+scaled() { echo $((($1 * percent + 50) / 100)); }
 [ -f "$game" ] || e2e_fail "no game at $1"
 [ -f "$probe" ] || e2e_fail "no probe at $2"
 for tool in wine xprop xwininfo; do
@@ -24,6 +31,11 @@ e2e_in_xvfb
 e2e_start_wm
 wine_prefix
 unset SDL_AUDIODRIVER SDL_VIDEODRIVER
+if [ "$dpi" != 96 ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1 || e2e_fail "could not set Wine's DPI"
+  wineserver -w
+fi
 
 # Motif hints: functions minimise 0x8, maximise 0x10, close 0x20; decorations minimise
 # 0x20, maximise 0x40, title 0x8, system menu 0x10.
@@ -33,9 +45,9 @@ readonly kDecorMinMax=$((0x20 | 0x40)) kDecorTitleMenu=$((0x8 | 0x10))
 # numbers_of PROPERTY_LINE: the comma-separated numbers after "=", blank-separated.
 numbers_of() { sed -n 's/^[^=]*= *//p' <<<"$1" | tr -d ',' ; }
 
-# expect_frame WINDOW WIDTH HEIGHT WHAT
+# expect_frame WINDOW WIDTH HEIGHT WHAT, the size in the desktop's units
 expect_frame() {
-  local id=$1 w=$2 h=$3 what=$4 hints flags funcs decor left right top bottom
+  local id=$1 w h what=$4 hints flags funcs decor left right top bottom
   local screen_w screen_h want_x want_y frame outer client size min max info abs_x abs_y
   read -r flags funcs decor _ < <(numbers_of "$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null)")
   hints="flags ${flags:-none}, functions ${funcs:-none}, decorations ${decor:-none}"
@@ -45,8 +57,10 @@ expect_frame() {
   (( (decor & kDecorMinMax) == 0 && (decor & kDecorTitleMenu) == kDecorTitleMenu )) ||
     e2e_fail "$what asks for minimise or maximise buttons, or for no title and menu: $hints"
   read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-  want_x=$(((screen_w - w) >> 1))
-  want_y=$(((screen_h - h) >> 1))
+  want_x=$(scaled $(((screen_w * 100 / percent - $2) >> 1)))
+  want_y=$(scaled $(((screen_h * 100 / percent - $3) >> 1)))
+  w=$(scaled "$2")
+  h=$(scaled "$3")
   # Windows: the outer corner where it was asked for, the client area inside the frame.
   frame=$(wine "$probe" frame Quendrix | tr -d '\r')
   read -r outer client size _ min _ max <<<"$frame"
@@ -87,10 +101,10 @@ wine_player_owns "$E2E_DIR"
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
 
-e2e_wait_window Quendrix 192 190 "$E2E_START_SECONDS"
+e2e_wait_window Quendrix "$(scaled 192)" "$(scaled 190)" "$E2E_START_SECONDS"
 expect_frame "$WINDOW_ID" 192 190 "the options window"
 e2e_press_until_gone "$WINDOW_ID" space "Space on the options window did not start the game"
-e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
+e2e_wait_window Quendrix "$(scaled 640)" "$(scaled 480)" "$E2E_START_SECONDS"
 expect_frame "$WINDOW_ID" 640 480 "the game window"
 e2e_escape_ends_game 20
 echo "window frames: OK"

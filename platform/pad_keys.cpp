@@ -38,6 +38,24 @@ void HoldPlayKeys(const PadState& pad, Keyboard::State& keys) {
   if (pad.rightTrigger > kTriggerThreshold) Mark(keys, keys::kSpace);
 }
 
+bool HoldPlayKeys(const std::vector<PadState>& pads, Keyboard::State& keys) {
+  Keyboard::State held{};
+  for (const PadState& p : pads) HoldPlayKeys(p, held);
+  bool any = false;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (held[i] == 0) continue;
+    keys[i] = held[i];
+    any = true;
+  }
+  return any;
+}
+
+unsigned DialogKeys(const std::vector<PadState>& pads) {
+  unsigned held = 0;
+  for (const PadState& p : pads) held |= DialogKeys(p);
+  return held;
+}
+
 unsigned DialogKeys(const PadState& pad) {
   unsigned held = 0;
   if ((pad.buttons & kDpadUp) != 0 || pad.leftY < -kStickDeadZone) held |= kDialogPrevious;

@@ -42,6 +42,8 @@ struct PadState {
 // marked in `keys` (0x80) over whatever is held there already. Several pads marking the
 // same snapshot act as one keyboard.
 void HoldPlayKeys(const PadState& pad, Keyboard::State& keys);
+// Every pad's play keys over `keys`; true when any pad holds one.
+bool HoldPlayKeys(const std::vector<PadState>& pads, Keyboard::State& keys);
 
 // The options window's keys: up and down (d-pad or stick) move the focus as Shift+Tab
 // and Tab do, A chooses as Space does.
@@ -51,6 +53,20 @@ enum DialogKey : unsigned {
   kDialogChoose = 1u << 2,
 };
 unsigned DialogKeys(const PadState& pad);
+// The dialog keys held on any of the pads.
+unsigned DialogKeys(const std::vector<PadState>& pads);
+
+// The controllers a driver reads, plugged in and pulled out between readings.
+class PadReader {
+ public:
+  virtual ~PadReader() = default;
+  // The pads connected now, each as it stands.
+  virtual std::vector<PadState> Read() = 0;
+  // True where a pad makes itself known only when it is used (a page's Gamepad API shows
+  // none before its first press): a wait for input reads the pads even while none is
+  // connected.
+  virtual bool ReadWhileNoneConnected() const { return false; }
+};
 
 // Turns the dialog keys held by all the pads together, read again and again, into the key
 // events they stand for: a press when one goes down, a release when it comes up.

@@ -78,7 +78,8 @@ Uint32 MessageBoxKind(std::uint32_t flags) {
 
 class SdlDevices final : public Devices {
  public:
-  SdlDevices() {
+  explicit SdlDevices(std::unique_ptr<pad::PadReader> pads) : givenPads_(std::move(pads)) {
+    if (givenPads_ != nullptr) pads_ = givenPads_.get();
     // For measuring from outside: the time of every presented frame, when asked for.
     if (const char* path = SDL_getenv("QUENDRIX_FRAME_LOG"); path != nullptr && *path != '\0')
       frameLog_.Open(path);
@@ -89,7 +90,7 @@ class SdlDevices final : public Devices {
     for (auto& [number, w] : windows_) DestroyWindow(w);
     windows_.clear();
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
-    pads_.Stop();
+    sdlPads_.Stop();
     SDL_Quit();
   }
 
@@ -162,13 +163,13 @@ class SdlDevices final : public Devices {
         padEvents_.pop_front();
         return key;
       }
-      pads_.Refresh();
+      const std::vector<pad::PadState> pads = pads_->Read();
       // A pad pulled out lets go of what it held.
       std::vector<OsEvent> keys;
-      padDialogKeys_.Update(pads_.AnyOpen() ? pads_.DialogKeys() : 0, keys);
+      padDialogKeys_.Update(pad::DialogKeys(pads), keys);
       padEvents_.insert(padEvents_.end(), keys.begin(), keys.end());
       if (!padEvents_.empty()) continue;
-      if (!pads_.AnyOpen()) break;
+      if (pads.empty() && !pads_->ReadWhileNoneConnected()) break;
       if (SDL_WaitEventTimeout(&e, kPadWaitMs) != 0) {
         HandleScreenEvent(e);
         return TranslateSdlEvent(e);
@@ -266,8 +267,7 @@ class SdlDevices final : public Devices {
     } else {
       state.fill(0);
     }
-    pads_.Refresh();
-    const bool padHeld = pads_.HoldPlayKeys(state);
+    const bool padHeld = pad::HoldPlayKeys(pads_->Read(), state);
     return keyboard || padHeld;
   }
 
@@ -297,7 +297,7 @@ class SdlDevices final : public Devices {
     SDL_StopTextInput();
     // Game controllers play as keys whatever the options say; with none to be had the
     // keyboard plays alone.
-    pads_.Start();
+    if (givenPads_ == nullptr) sdlPads_.Start();
     return true;
   }
 
@@ -331,7 +331,9 @@ class SdlDevices final : public Devices {
   bool noDisplayTold_ = false;
   SdlAudioOutput audio_;
   SDL_Joystick* joystick_ = nullptr;
-  SdlPads pads_;
+  SdlPads sdlPads_;
+  std::unique_ptr<pad::PadReader> givenPads_;
+  pad::PadReader* pads_ = &sdlPads_;
   pad::DialogKeyEvents padDialogKeys_;
   std::deque<OsEvent> padEvents_;
   std::map<int, AppWindow> windows_;
@@ -347,4 +349,6 @@ class SdlDevices final : public Devices {
 };
 }  // namespace
 
-std::unique_ptr<Devices> MakeSdlDevices() { return std::make_unique<SdlDevices>(); }
+std::unique_ptr<Devices> MakeSdlDevices(std::unique_ptr<pad::PadReader> pads) {
+  return std::make_unique<SdlDevices>(std::move(pads));
+}

@@ -28,7 +28,7 @@ constexpr ButtonBit kButtons[] = {
 constexpr Uint32 kPadEventsFirst = SDL_JOYAXISMOTION;
 constexpr Uint32 kPadEventsEnd = SDL_FINGERDOWN;
 
-pad::PadState Read(SDL_GameController* c) {
+pad::PadState StateOf(SDL_GameController* c) {
   pad::PadState p;
   for (const ButtonBit& b : kButtons)
     if (SDL_GameControllerGetButton(c, b.button) != 0) p.buttons |= b.bit;
@@ -47,7 +47,6 @@ void SdlPads::Start() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   for (Uint32 type = kPadEventsFirst; type < kPadEventsEnd; ++type) SDL_EventState(type, SDL_IGNORE);
   started_ = true;
-  Refresh();
 }
 
 void SdlPads::Stop() {
@@ -58,8 +57,9 @@ void SdlPads::Stop() {
   started_ = false;
 }
 
-void SdlPads::Refresh() {
-  if (!started_) return;
+std::vector<pad::PadState> SdlPads::Read() {
+  std::vector<pad::PadState> pads;
+  if (!started_) return pads;
   // With their events off SDL no longer looks at the devices by itself.
   SDL_GameControllerUpdate();
   for (auto it = open_.begin(); it != open_.end();) {
@@ -77,22 +77,6 @@ void SdlPads::Refresh() {
     if (id < 0 || open_.count(id) != 0) continue;
     if (SDL_GameController* c = SDL_GameControllerOpen(i); c != nullptr) open_[id] = c;
   }
-}
-
-bool SdlPads::HoldPlayKeys(Keyboard::State& keys) const {
-  Keyboard::State pads{};
-  for (const auto& [id, c] : open_) pad::HoldPlayKeys(Read(c), pads);
-  bool any = false;
-  for (std::size_t i = 0; i < pads.size(); ++i) {
-    if (pads[i] == 0) continue;
-    keys[i] = pads[i];
-    any = true;
-  }
-  return any;
-}
-
-unsigned SdlPads::DialogKeys() const {
-  unsigned held = 0;
-  for (const auto& [id, c] : open_) held |= pad::DialogKeys(Read(c));
-  return held;
+  for (const auto& [id, c] : open_) pads.push_back(StateOf(c));
+  return pads;
 }

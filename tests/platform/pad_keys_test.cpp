@@ -64,8 +64,13 @@ TEST(PadPlayKeys, PadsAndKeyboardMakeOneSnapshot) {
   // what a pad leaves alone stays as the keyboard had it.
   Keyboard::State state{};
   state[kRight] = 0x80;
-  pad::HoldPlayKeys(Buttons(pad::kDpadLeft), state);
-  pad::HoldPlayKeys(PadState{0, 0, 0, pad::kAxisMax}, state);
+  EXPECT_FALSE(pad::HoldPlayKeys({PadState{}, Stick(pad::kStickDeadZone, 0)}, state))
+      << "pads at rest hold nothing";
+  EXPECT_TRUE(state[kRight] != 0) << "and leave the keyboard's keys alone";
+  EXPECT_TRUE(pad::HoldPlayKeys({Buttons(pad::kDpadLeft), PadState{0, 0, 0, pad::kAxisMax}},
+                                state));
+  EXPECT_EQ(pad::DialogKeys({Buttons(pad::kDpadUp), Buttons(pad::kSouth)}),
+            pad::kDialogPrevious | pad::kDialogChoose);
   Keyboard k;
   k.Sample(&state);
   EXPECT_TRUE(k.KeyHeld(kRight));

@@ -1,11 +1,13 @@
-// Loaded into the game with LD_PRELOAD by pad_e2e.sh: a virtual game controller made by SDL
-// itself in the game's own process, played from a script. The script writes lines to the
-// FIFO named by QX_PAD_FIFO:
+// A virtual game controller made by SDL itself in the game's own process, played from a
+// script: loaded into the game with LD_PRELOAD on Linux, linked into a copy of the game for
+// Windows (SDL is linked statically there). The test appends lines to the file named by
+// QX_PAD_SCRIPT, which is read as it grows:
 //   attach                  plug a pad in (a game-controller type, SDL's standard layout)
 //   detach                  pull it out
 //   press BUTTON / release BUTTON     a, back, start, up, down, left, right
 //   axis AXIS VALUE         leftx, lefty, righttrigger; -32768..32767
-// Each done line is answered with "ok" or "error ..." on the file named by QX_PAD_LOG.
+// Each line done is answered with the line, ": ok" or ": error ..." on the file named by
+// QX_PAD_LOG.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -96,24 +98,42 @@ std::string Do(const char* line) {
   return "error: cannot read: " + std::string(line);
 }
 
-void Run(std::string fifo, std::string log) {
-  // Opening blocks until the script opens its end.
-  std::FILE* in = std::fopen(fifo.c_str(), "r");
-  std::FILE* out = std::fopen(log.c_str(), "a");
-  if (in == nullptr || out == nullptr) return;
-  char line[128];
-  while (std::fgets(line, sizeof line, in) != nullptr) {
-    line[std::strcspn(line, "\r\n")] = '\0';
-    if (line[0] == '\0') continue;
-    std::fprintf(out, "%s: %s\n", line, Do(line).c_str());
-    std::fflush(out);
+// Follows the script as the test appends to it, a whole line at a time. The file is opened
+// afresh for each look: a C library that met its end once need not see it grow.
+void Run(std::string script, std::string log) {
+  // Binary: lines end in LF alone on Windows too.
+  std::FILE* out = std::fopen(log.c_str(), "ab");
+  if (out == nullptr) return;
+  long done = 0;  // bytes of the script taken
+  std::string line;
+  for (;;) {
+    SDL_Delay(kPollMs);
+    std::FILE* in = std::fopen(script.c_str(), "rb");
+    if (in == nullptr || std::fseek(in, done, SEEK_SET) != 0) {
+      if (in != nullptr) std::fclose(in);
+      continue;
+    }
+    for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
+      ++done;
+      if (c == '\r') continue;
+      if (c != '\n') {
+        line += static_cast<char>(c);
+        continue;
+      }
+      if (!line.empty()) {
+        std::fprintf(out, "%s: %s\n", line.c_str(), Do(line.c_str()).c_str());
+        std::fflush(out);
+      }
+      line.clear();
+    }
+    std::fclose(in);
   }
 }
 
 __attribute__((constructor)) void StartScript() {
-  const char* fifo = std::getenv("QX_PAD_FIFO");
+  const char* script = std::getenv("QX_PAD_SCRIPT");
   const char* log = std::getenv("QX_PAD_LOG");
-  if (fifo == nullptr || log == nullptr) return;
-  std::thread(Run, std::string(fifo), std::string(log)).detach();
+  if (script == nullptr || log == nullptr) return;
+  std::thread(Run, std::string(script), std::string(log)).detach();
 }
 }  // namespace

@@ -12,7 +12,7 @@ int main() {
   int code = 0;
   RunOutcome outcome;
   {
-    auto devices = MakeWebDevices(MakeSdlDevices());
+    auto devices = MakeWebDevices(MakeSdlDevices(MakePagePads()));
     auto text = MakeGameTextPainter();
     // A page has no folder of its own to write beside the executable: the persistent
     // folder takes the per-user folder's place.

@@ -12,7 +12,7 @@ if [ "$what" = test ]; then
   pkgs="$pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-    desktop-file-utils appstream dpkg-dev file lintian man-db
+    desktop-file-utils appstream dpkg-dev file lintian man-db sox
     weston xwayland libdecor-0-plugin-1-cairo"
 fi
 if [ "$what" = windows ]; then

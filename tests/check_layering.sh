@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What the include roots of the build cannot hold by themselves: SDL is included only by
 # the SDL driver (platform/sdl/) and the bare SDL loop of the window benchmark (and their
-# tests); FreeType and HarfBuzz only by the asset generator, which bakes the glyphs at
-# build time; X11 only by the driver's X11 files; Emscripten only by the browser pieces
-# (platform/web/); system calls only by platform/os/, and the Windows window API by the
-# SDL driver's Windows window piece; and no include climbs
+# tests, and the virtual pad the end-to-end tests load into the game); FreeType and
+# HarfBuzz only by the asset generator, which bakes the glyphs at build time; X11 only by
+# the driver's X11 files; Emscripten only by the browser pieces (platform/web/); system
+# calls only by platform/os/, and the Windows window API by the SDL driver's Windows
+# window piece; and no include climbs
 # out of its folder with "..", which would step round the include roots.
 set -eu
 cd "$1"
@@ -12,7 +13,7 @@ status=0
 sources=$(git ls-files -- '*.cpp' '*.h' 2>/dev/null ||
   find app assets game platform startup tests tools -name '*.cpp' -o -name '*.h')
 bad=$(grep -lE '#\s*include\s*[<"]SDL' $sources \
-  | grep -vE '^(platform/sdl/|tools/bench_window/sdl_|tests/platform/sdl_)' || true)
+  | grep -vE '^(platform/sdl/|tools/bench_window/sdl_|tests/(platform|e2e)/sdl_)' || true)
 if [ -n "$bad" ]; then
   echo "SDL included outside platform/sdl/:"
   echo "$bad"

@@ -13,9 +13,11 @@ inline std::uint8_t ToUnsigned8(double x) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(128.0 + 128.0 * x), 0L, 255L));
 }
 
-inline std::vector<std::uint8_t> ToUnsigned8(const std::vector<double>& x) {
+// A signal whose full scale is +-1 brought down to `peakSteps` of the 8-bit scale's 128.
+inline std::vector<std::uint8_t> ToUnsigned8(const std::vector<double>& x, int peakSteps) {
+  const double gain = peakSteps / 128.0;
   std::vector<std::uint8_t> out(x.size());
-  std::transform(x.begin(), x.end(), out.begin(), [](double v) { return ToUnsigned8(v); });
+  std::transform(x.begin(), x.end(), out.begin(), [gain](double v) { return ToUnsigned8(gain * v); });
   return out;
 }
 

@@ -36,5 +36,5 @@ std::vector<std::uint8_t> SynthFire() {
       x[n] += loud * edge * std::tanh(kDrive * std::sin(phase)) / std::tanh(kDrive);
     }
   }
-  return ToUnsigned8(x);
+  return ToUnsigned8(x, kFirePeak);
 }

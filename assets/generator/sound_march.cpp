@@ -23,5 +23,5 @@ std::vector<std::uint8_t> SynthMarch(int note) {
     const double fall = 1.0 - Ramp(n, k.samples - kFallSamples, k.samples - 1);
     x[n] = fall * std::tanh(kDrive * tone);
   }
-  return ToUnsigned8(x);
+  return ToUnsigned8(x, kMarchPeak);
 }

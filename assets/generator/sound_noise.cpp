@@ -14,10 +14,9 @@ constexpr double kExplosionHz = 480.0, kExplosionQ = 1.3;
 constexpr double kExplosionDrive = 9.0;
 constexpr double kClippedUntil = 0.55;
 
-// The crunch: low noise in grainy bursts, scaled so its loudest peak is 96% of full scale.
+// The crunch: low noise in grainy bursts, scaled so its loudest peak is its mix level.
 constexpr std::uint64_t kCrunchSeed = 0xC4C0FFEEu;
 constexpr double kCrunchHz = 260.0;
-constexpr double kCrunchPeak = 0.96;
 constexpr double kCrunchAttack = 0.040, kCrunchStrongUntil = 0.30;
 }  // namespace
 
@@ -37,7 +36,7 @@ std::vector<std::uint8_t> SynthPlayerHit() {
     // Clipped while the drive is high; once the fade sets in it stops clipping and dies away.
     x[n] = std::clamp(kExplosionDrive * fade * noise, -1.0, 1.0) * (after > 0.0 ? std::sqrt(fade) : 1.0);
   }
-  return ToUnsigned8(x);
+  return ToUnsigned8(x, kPlayerHitPeak);
 }
 
 std::vector<std::uint8_t> SynthInvaderHit() {
@@ -57,6 +56,6 @@ std::vector<std::uint8_t> SynthInvaderHit() {
   }
   double peak = 0.0;
   for (double v : x) peak = std::max(peak, std::abs(v));
-  for (double& v : x) v *= kCrunchPeak / peak;
-  return ToUnsigned8(x);
+  for (double& v : x) v /= peak;
+  return ToUnsigned8(x, kInvaderHitPeak);
 }

@@ -24,5 +24,5 @@ std::vector<std::uint8_t> SynthShip() {
     const double loud = (0.45 + 0.55 * up) * Ramp(t, kQuietUntil, kRiseUntil) * (1.0 - Ramp(t, kSteadyUntil, end));
     x[n] = loud * std::tanh(kDrive * std::sin(phase)) / std::tanh(kDrive);
   }
-  return ToUnsigned8(x);
+  return ToUnsigned8(x, kShipPeak);
 }

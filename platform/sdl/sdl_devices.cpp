@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/back_buffer.h"
@@ -14,11 +15,13 @@
 #include "platform/kit/frame_pacer.h"
 #include "platform/os/precise_sleep.h"
 #include "platform/kit/program_icon.h"
+#include "platform/pad_keys.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_dialog_window.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_os_event.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/sdl_x11_window.h"
 
@@ -27,6 +30,10 @@ namespace {
 // and whether it waits for the retrace or not: the frame is the game's clock, and nothing
 // is presented while the window is inactive.
 constexpr int kFallbackFrameRate = 75;
+
+// With a pad plugged in, the options window reads it this often while it waits: a pad's
+// presses come as state to poll, not as events that end the wait.
+constexpr Uint32 kPadWaitMs = 10;
 
 constexpr const char* kNoDisplayMessage = "Quendrix: no display could be opened";
 
@@ -72,7 +79,8 @@ Uint32 MessageBoxKind(std::uint32_t flags) {
 
 class SdlDevices final : public Devices {
  public:
-  SdlDevices() {
+  explicit SdlDevices(std::unique_ptr<pad::PadReader> pads) : givenPads_(std::move(pads)) {
+    if (givenPads_ != nullptr) pads_ = givenPads_.get();
     // For measuring from outside: the time of every presented frame, when asked for.
     if (const char* path = SDL_getenv("QUENDRIX_FRAME_LOG"); path != nullptr && *path != '\0')
       frameLog_.Open(path);
@@ -84,6 +92,7 @@ class SdlDevices final : public Devices {
     windows_.clear();
     if (spare_ != nullptr) SDL_DestroyWindow(spare_);
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    sdlPads_.Stop();
     SDL_Quit();
   }
 
@@ -178,6 +187,25 @@ class SdlDevices final : public Devices {
     // With no event queue, or a wait that fails, nothing will ever come: read that as a
     // close request rather than waiting forever. The wait itself costs no CPU.
     if (!videoUp_ || SDL_WasInit(SDL_INIT_EVENTS) == 0) return OsEvent{OsEvent::Type::CloseRequest};
+    // A pad's presses are the keys they stand for, taken before anything newer.
+    for (;;) {
+      if (!padEvents_.empty()) {
+        const OsEvent key = padEvents_.front();
+        padEvents_.pop_front();
+        return key;
+      }
+      const std::vector<pad::PadState> pads = pads_->Read();
+      // A pad pulled out lets go of what it held.
+      std::vector<OsEvent> keys;
+      padDialogKeys_.Update(pad::DialogKeys(pads), keys);
+      padEvents_.insert(padEvents_.end(), keys.begin(), keys.end());
+      if (!padEvents_.empty()) continue;
+      if (pads.empty() && !pads_->ReadWhileNoneConnected()) break;
+      if (SDL_WaitEventTimeout(&e, kPadWaitMs) != 0) {
+        HandleScreenEvent(e);
+        return TranslateSdlEvent(e);
+      }
+    }
     SDL_Window* shown = windows_.empty() ? nullptr : windows_.begin()->second.window;
     if (!WaitX11Event(shown, e) && SDL_WaitEvent(&e) == 0)
       return OsEvent{OsEvent::Type::CloseRequest};
@@ -275,13 +303,19 @@ class SdlDevices final : public Devices {
     pacer_.Wait();
   }
 
+  // The keys, with every pad's controls held down as the keys they stand for.
   bool ReadKeyboard(Keyboard::State& state) override {
     SDL_Window* w = screen_.Window();
-    if (w == nullptr || SDL_GetKeyboardFocus() != w) return false;
-    int count = 0;
-    const Uint8* sdlState = SDL_GetKeyboardState(&count);
-    MapKeyboardState(sdlState, count, state);
-    return true;
+    const bool keyboard = w != nullptr && SDL_GetKeyboardFocus() == w;
+    if (keyboard) {
+      int count = 0;
+      const Uint8* sdlState = SDL_GetKeyboardState(&count);
+      MapKeyboardState(sdlState, count, state);
+    } else {
+      state.fill(0);
+    }
+    const bool padHeld = pad::HoldPlayKeys(pads_->Read(), state);
+    return keyboard || padHeld;
   }
 
   bool CloseRequested() override { return closeRequested_; }
@@ -310,6 +344,9 @@ class SdlDevices final : public Devices {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Keys are read as keys: no text-input events to fill the queue.
     SDL_StopTextInput();
+    // Game controllers play as keys whatever the options say; with none to be had the
+    // keyboard plays alone.
+    if (givenPads_ == nullptr) sdlPads_.Start();
     return true;
   }
 
@@ -350,6 +387,11 @@ class SdlDevices final : public Devices {
   bool noDisplayTold_ = false;
   SdlAudioOutput audio_;
   SDL_Joystick* joystick_ = nullptr;
+  SdlPads sdlPads_;
+  std::unique_ptr<pad::PadReader> givenPads_;
+  pad::PadReader* pads_ = &sdlPads_;
+  pad::DialogKeyEvents padDialogKeys_;
+  std::deque<OsEvent> padEvents_;
   std::map<int, AppWindow> windows_;
   SDL_Window* spare_ = nullptr;
   int scalePercent_ = kUnscaledPercent;
@@ -365,4 +407,6 @@ class SdlDevices final : public Devices {
 };
 }  // namespace
 
-std::unique_ptr<Devices> MakeSdlDevices() { return std::make_unique<SdlDevices>(); }
+std::unique_ptr<Devices> MakeSdlDevices(std::unique_ptr<pad::PadReader> pads) {
+  return std::make_unique<SdlDevices>(std::move(pads));
+}

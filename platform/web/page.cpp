@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/kit/scaled_picture.h"
 
@@ -18,6 +19,7 @@ int qx_page_close_requested();
 int qx_page_hidden();
 void qx_page_wait_shown();
 int qx_page_pad_buttons();
+int qx_page_gamepads(int* out, int max);
 int qx_page_take_keep_request();
 int qx_page_full_screen();
 void qx_page_show_error(const char* title, const char* text);
@@ -41,6 +43,27 @@ EMSCRIPTEN_KEEPALIVE const int* qx_layout_picture(int pictureW, int pictureH, in
 }
 
 namespace {
+// More pads than anyone plugs into one browser; the rest are not read.
+constexpr int kMostGamepads = 8;
+// What page_gamepad.js writes for each pad.
+constexpr int kGamepadFields = 4;
+
+class PagePads final : public pad::PadReader {
+ public:
+  std::vector<pad::PadState> Read() override {
+    int raw[kMostGamepads * kGamepadFields] = {};
+    const int count = qx_page_gamepads(raw, kMostGamepads);
+    std::vector<pad::PadState> pads;
+    for (int i = 0; i < count; ++i) {
+      const int* p = raw + i * kGamepadFields;
+      pads.push_back(pad::PadState{static_cast<unsigned>(p[0]), p[1], p[2], p[3]});
+    }
+    return pads;
+  }
+  // A page learns of a pad only at its first press.
+  bool ReadWhileNoneConnected() const override { return true; }
+};
+
 // The mount point page_library.js gives the folder.
 constexpr const char* kPersistentFolder = "/quendrix/";
 constexpr double kNsPerMs = 1e6;
@@ -87,6 +110,8 @@ bool PageHidden() { return qx_page_hidden() != 0; }
 void PageWaitUntilShown() { qx_page_wait_shown(); }
 
 int PagePadButtons() { return qx_page_pad_buttons(); }
+
+std::unique_ptr<pad::PadReader> MakePagePads() { return std::make_unique<PagePads>(); }
 
 bool PageTakeKeepRequest() { return qx_page_take_keep_request() != 0; }
 

@@ -3,9 +3,11 @@
 // The program keeps its one call stack: each wait here hands the browser control until
 // the page resumes the program.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/kit/frame_pacer.h"
+#include "platform/pad_keys.h"
 
 // The folder that keeps its files between visits (IndexedDB behind it), with a trailing
 // '/'. The page mounts it and loads it before main runs.
@@ -54,6 +56,10 @@ inline constexpr int kPadRight = 2;
 inline constexpr int kPadFire = 4;
 inline constexpr int kPadNewGame = 8;
 int PagePadButtons();
+
+// The game controllers connected to the page (the Gamepad API, standard layout), read
+// once a call, as the keys they stand for.
+std::unique_ptr<pad::PadReader> MakePagePads();
 
 // Puts the canvas on black into the browser's full-screen view; false when the browser
 // does not (no recent key press or click of the player's, or no full screen at all).

@@ -1,6 +1,7 @@
 // What the sounds are like, measured from their samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "asset_view.h"
@@ -32,6 +33,35 @@ int Peak(std::span<const std::uint8_t> s, int a, int b) {
   return p;
 }
 
+// Each sound's loudest sample, in steps from silence (128 is full scale): low enough that
+// the five kinds of sound the game can play at once (the explosion, a march note, the fire,
+// an invader's hit, the ship) sum within full scale, so the mix never clamps.
+struct MixLevel {
+  int sound;
+  int peak;
+};
+constexpr MixLevel kMixLevels[] = {{1, 26}, {2, 26}, {3, 25}, {4, 25}, {5, 25},
+                                   {6, 25}, {7, 25}, {8, 25}};
+constexpr int kFullScaleSteps = 128;
+int MixPeak(int sound) {
+  for (const MixLevel& m : kMixLevels)
+    if (m.sound == sound) return m.peak;
+  return 0;
+}
+// A loudness as a share of the sound's own mix level.
+double OfPeak(double steps, int sound) { return steps / MixPeak(sound); }
+
+TEST(MixLevels, EachSoundPeaksAtItsLevelAndAnyOverlapFitsFullScale) {
+  for (const MixLevel& m : kMixLevels) {
+    const auto s = SoundSamples(m.sound);
+    EXPECT_EQ(Peak(s, 0, static_cast<int>(s.size())), m.peak) << "sound " << m.sound;
+  }
+  // One march note at a time: each starts after every sound was stopped.
+  const int loudestMarch = std::max({MixPeak(3), MixPeak(4), MixPeak(5), MixPeak(6)});
+  const int together = MixPeak(1) + MixPeak(2) + loudestMarch + MixPeak(7) + MixPeak(8);
+  EXPECT_LT(together, kFullScaleSteps);
+}
+
 struct MarchNote {
   int sound;
   double period;  // samples per cycle
@@ -54,11 +84,12 @@ TEST_P(MarchTest, PitchByCountingPeriods) {
 }
 
 TEST_P(MarchTest, FullLoudnessThenFallingAwayToSilence) {
-  const auto s = SoundSamples(GetParam().sound);
+  const int sound = GetParam().sound;
+  const auto s = SoundSamples(sound);
   const int n = static_cast<int>(s.size());
-  EXPECT_GE(Peak(s, 0, At(0.06)), 126);   // overdriven to full scale
-  EXPECT_GT(Rms(s, 0, At(0.06)), 100.0);  // nearly square
-  EXPECT_LT(Rms(s, n - At(0.005), n), 30.0);
+  EXPECT_EQ(Peak(s, 0, At(0.06)), MixPeak(sound));      // overdriven to its level
+  EXPECT_GT(OfPeak(Rms(s, 0, At(0.06)), sound), 0.78);  // nearly square
+  EXPECT_LT(OfPeak(Rms(s, n - At(0.005), n), sound), 0.23);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNotes, MarchTest, testing::ValuesIn(kNotes),
@@ -73,14 +104,14 @@ TEST(MarchNotes, EachStageIsLowerThanTheOneBefore) {
   }
 }
 
-TEST(InvaderHit, PeaksNear96PercentWithoutClipping) {
+TEST(InvaderHit, PeaksOnceAtItsLevelWithoutFlatTops) {
   const auto s = SoundSamples(8);
   ASSERT_EQ(s.size(), 6334u);
-  const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-  EXPECT_GT(*lo, 0);
-  EXPECT_LT(*hi, 255);
-  const double peak = Peak(s, 0, static_cast<int>(s.size())) / 128.0;
-  EXPECT_NEAR(peak, 0.96, 0.015);
+  // Scaled to its level, not clipped to it: only a few samples reach it.
+  int atPeak = 0;
+  for (std::uint8_t v : s) atPeak += std::abs(v - 128) == MixPeak(8);
+  EXPECT_GE(atPeak, 1);
+  EXPECT_LT(atPeak, 20);
 }
 
 TEST(InvaderHit, RisesWithin40msStaysStrongThenDiesAway) {
@@ -88,7 +119,7 @@ TEST(InvaderHit, RisesWithin40msStaysStrongThenDiesAway) {
   const int n = static_cast<int>(s.size());
   const double strong = Rms(s, At(0.05), At(0.30));
   EXPECT_LT(Rms(s, 0, At(0.01)), strong * 0.5);
-  EXPECT_GT(strong, 25.0);
+  EXPECT_GT(OfPeak(strong, 8), 0.2);
   EXPECT_LT(Rms(s, n - At(0.05), n), strong * 0.1);
   // Low: few middle-line crossings, well under 400 a second.
   EXPECT_LT(RisingCrossings(s, At(0.05), At(0.30)).size(), 0.25 * 400);
@@ -97,10 +128,11 @@ TEST(InvaderHit, RisesWithin40msStaysStrongThenDiesAway) {
 TEST(PlayerHit, ClippedNoiseThenFading) {
   const auto s = SoundSamples(2);
   const int n = static_cast<int>(s.size());
+  // Flat-topped at its level while the drive is high.
   int clipped = 0;
-  for (int i = 0; i < At(0.55); ++i) clipped += (s[i] == 0 || s[i] == 255);
+  for (int i = 0; i < At(0.55); ++i) clipped += std::abs(s[i] - 128) == MixPeak(2);
   EXPECT_GT(clipped, At(0.55) / 10);
-  EXPECT_LT(Rms(s, n - At(0.03), n), 8.0);
+  EXPECT_LT(OfPeak(Rms(s, n - At(0.03), n), 2), 0.0625);
   // Energy around 500 Hz: roughly 500 rising crossings a second.
   const double rate = RisingCrossings(s, 0, At(0.5)).size() / 0.5;
   EXPECT_GT(rate, 300);
@@ -113,7 +145,7 @@ TEST(Fire, SweepsFallAndGetQuieter) {
   const auto late = RisingCrossings(s, At(0.065), At(0.083)).size() / 0.018;
   EXPECT_GT(early, 1300);
   EXPECT_LT(late, 600);
-  EXPECT_GE(Peak(s, 0, At(0.08)), 126);
+  EXPECT_EQ(Peak(s, 0, At(0.08)), MixPeak(1));
   const double second = Rms(s, At(0.09), At(0.26)), third = Rms(s, At(0.27), At(0.37));
   EXPECT_LT(second, Rms(s, 0, At(0.085)));
   EXPECT_LT(third, second);
@@ -124,9 +156,9 @@ TEST(Fire, SweepsFallAndGetQuieter) {
 TEST(Ship, QuietStartThenSwingingPitchThenFade) {
   const auto s = SoundSamples(7);
   const int n = static_cast<int>(s.size());
-  EXPECT_LT(Peak(s, 0, At(0.035)), 8);
+  EXPECT_LT(OfPeak(Peak(s, 0, At(0.035)), 7), 0.0625);
   const double steady = Rms(s, At(0.2), At(1.5));
-  EXPECT_GT(steady, 50.0);
+  EXPECT_GT(OfPeak(steady, 7), 0.39);
   EXPECT_LT(Rms(s, n - At(0.05), n), steady * 0.1);
   // Six swings a second: the local pitch alternates between low and high every 0.08 s.
   const double swing = 0.16;

@@ -91,7 +91,7 @@ warnings=$(gzip -dc "$man6" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&
 [ -z "$warnings" ] || bad "quendrix.6: $warnings"
 page=$(gzip -dc "$man6" | LC_ALL=C.UTF-8 MANWIDTH=80 man -l - 2>/dev/null)
 for words in Escape Space Quendrix.ini XDG_DATA_HOME QUENDRIX_FRAME_LOG SDL_VIDEODRIVER \
-             "Window Mode" "Use Audio"; do
+             "Window Mode" "Use Audio" "D-pad"; do
   grep -q "$words" <<<"$page" || bad "quendrix.6 does not mention $words"
 done
 

@@ -397,3 +397,6 @@ require("./storage");
 
 // The page as everyone who opens it plays it: sizes and zooms, touch, hidden tabs, offline.
 require("./players");
+
+// A game controller alone, through the Gamepad API.
+require("./gamepad");

@@ -52,6 +52,11 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   ownsWindow_ = false;
   depth_ = depth;
   fullScreen_ = false;
+#if defined(__EMSCRIPTEN__)
+  // The page draws every frame on a canvas of its own (platform/web): SDL's renderer is
+  // never asked for, and the browser build of SDL leaves it out.
+  return true;
+#endif
   presenter_ = OpenWindowRenderer(window, width, height, depth);
   if (presenter_ == nullptr) {
     Close();

@@ -67,7 +67,10 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
   // when nothing did.
   const std::vector<PictureRect>& changed = changes_.Update(picture);
   if (changed.empty() && !wholeWindow_) return;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+    changes_.Invalidate();  // what changed is drawn with the next frame
+    return;
+  }
   sent_.clear();
   for (const PictureRect& c : changed) {
     const PictureRect r = scaler_.DrawChanged(picture.pixels.data(), picture.pitch,

@@ -19,7 +19,10 @@
 # from the game's frame log (QUENDRIX_FRAME_LOG) or the bare loop's own count; longest_ms =
 # the longest interval between two presents over the whole run, start and mode change
 # included; cpu% = the program's CPU time over the steady part as a share of one core, and
-# X% the X server's over the same part; peak_MB = VmHWM at the end of play; GL = whether
+# X% the X server's over the same part; peak_MB = VmHWM at the end of play (the window
+# surface that the program shares with the X server counted whole); pss_MB = the
+# proportional set at the end of the steady part (shared pages counted by their share,
+# from smaps_rollup); GL = whether
 # libGL, a Mesa driver or LLVM is mapped; mode = the display's mode while playing (xrandr).
 # --keep DIR keeps the frame logs, the programs' memory maps and the servers' logs.
 set -uo pipefail
@@ -105,7 +108,8 @@ steady() {
   sleep $((seconds - steady_from - steady_margin))
   t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$XORG_PID")
   echo "$(core_share "$c0" "$c1" "$t0" "$t1") $(core_share "$x0" "$x1" "$t0" "$t1") \
-$(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @)" >"$work/$name.steady"
+$(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @) \
+$(awk '$1 == "Pss:" { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null)" >"$work/$name.steady"
   [ -n "$keep" ] && cp "/proc/$pid/smaps_rollup" "$keep/$name.smaps_rollup" 2>/dev/null
   sleep "$steady_margin"
 }
@@ -201,11 +205,11 @@ done
 
 echo
 echo "Xorg dummy driver (no GPU), openbox; ${seconds} s of picture per case; steady part from ${steady_from} s to ${steady_margin} s before the end; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-15s %7s %11s %6s %6s %8s %6s %-16s %s\n' case fps longest_ms cpu% X% peak_MB GL mode present
+printf '%-15s %7s %11s %6s %6s %8s %7s %6s %-16s %s\n' case fps longest_ms cpu% X% peak_MB pss_MB GL mode present
 for c in full-1080 bare-1080 window-1080 full-640 full-768 full-1440 full-2160; do
   for r in $(seq "$runs"); do
     n=$c.$r
-    read -r cpu xcpu hwm gl mode <"$work/$n.steady" 2>/dev/null || { echo "$n: failed"; continue; }
+    read -r cpu xcpu hwm gl mode pss <"$work/$n.steady" 2>/dev/null || { echo "$n: failed"; continue; }
     if [ "$c" = bare-1080 ]; then
       fps=$(sed -n 's/.* frames=\([0-9]*\) .*/\1/p' "$work/$n.out" | awk -v s="$seconds" '{ printf "%.2f", $1 / s }')
       longest=$(sed -n 's/.*longest_ms=\([0-9.]*\).*/\1/p' "$work/$n.out")
@@ -214,8 +218,10 @@ for c in full-1080 bare-1080 window-1080 full-640 full-768 full-1440 full-2160; 
       read -r fps longest <<<"$(frame_figures "$work/$n.frames")"
       present=$(note "$work/$n.frames")
     fi
-    printf '%-15s %7s %11s %6s %6s %8s %6s %-16s %s\n' "$n" "${fps:--}" "${longest:--}" "$cpu" "$xcpu" \
-      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$gl" "${mode/@/ }" "$present"
+    printf '%-15s %7s %11s %6s %6s %8s %7s %6s %-16s %s\n' "$n" "${fps:--}" "${longest:--}" "$cpu" "$xcpu" \
+      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$(awk -v k="${pss:-}" 'BEGIN { if (k == "") print "-"; else printf "%.1f", k / 1024 }')" \
+      "$gl" "${mode/@/ }" "$present"
     echo "$c $r $fps $longest $cpu $xcpu $hwm" >>"$work/rows"
   done
 done

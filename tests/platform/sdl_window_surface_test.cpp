@@ -36,9 +36,11 @@ class SdlWindowSurfaceFrames : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The driver's own surface, as on a display without a GPU, not one through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
-  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  void TearDown() override { SDL_Quit(); }
 
   // The window's surface against the back buffer scaled whole onto black.
   static void ExpectWholeScale(SDL_Window* window, const BackBuffer& b, const std::string& when) {

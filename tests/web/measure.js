@@ -316,8 +316,10 @@ async function main() {
     const floorDir = floorSite(download), moduleFloorDir = moduleFloorSite(site, download);
     const floor = await serve(floorDir), moduleFloor = await serve(moduleFloorDir);
     try {
-      for (const [line, what] of [[null, "this machine's loopback"], [kPlayersLine, "10 Mbit/s, 40 ms round trip"],
-                                  [kSlowLine, "1.6 Mbit/s, 150 ms round trip"]]) {
+      // The load's goal is over a player's line; the loopback's figure is the page's own work.
+      for (const [line, what, goal] of [[null, "this machine's loopback", "not a goal"],
+                                        [kPlayersLine, "10 Mbit/s, 40 ms round trip", "goal <= 1.2x"],
+                                        [kSlowLine, "1.6 Mbit/s, 150 ms round trip", "the wait is the bytes"]]) {
         const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
         const moduleFloorPage = { times: [], polled: [] };
         for (let i = 0; i < kLoadRounds; ++i) {
@@ -329,7 +331,7 @@ async function main() {
         }
         const m = median(page.times), f = median(floorPage.times), mf = median(moduleFloorPage.times);
         console.log(`load to options window over ${what}, median of ${kLoadRounds}: ${m} ms; floor page of ` +
-          `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
+          `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (${goal})`);
         const mp = median(page.polled), fp = median(floorPage.polled);
         console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
         console.log(`  a page that only compiles and instantiates quendrix.wasm and reads a database: ` +

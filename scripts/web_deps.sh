@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh web >&2
 . scripts/debian_sources.sh
 # Bump when the way the libraries are built changes, so old caches are not reused.
-recipe=6
+recipe=9
 
 # Emscripten's traps on Debian: its JavaScript modules are found only through NODE_PATH, and
 # it must run on Debian's python3, not on another one earlier on the PATH. EM_CACHE stays
@@ -82,7 +82,18 @@ if [ ! -f "$prefix/.complete" ]; then
       build libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
         -DZLIB_INCLUDE_DIR="$stage$prefix/include" -DZLIB_LIBRARY="$stage$prefix/lib/libz.a"
-      build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+      # SDL for the page holds only what the page calls: the page draws play and the
+      # dialogs on canvases of its own and reads pads through the browser's Gamepad API,
+      # so SDL's renderers (and with them GLES2, EGL and WebGL's bindings), joystick,
+      # haptics, sensors and power go, the off-screen and dummy video drivers and the
+      # disk writer too, and SDL_LEAN_AND_MEAN drops the converting blitters, RLE and YUV
+      # that nothing there blits with. Built for size: of SDL only the sound's format
+      # conversion runs every frame on the page, and every byte waits on a slow line.
+      build sdl2 libsdl2 -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_JOYSTICK=OFF \
+        -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF \
+        -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1
       echo "built from:$fetched; emcc $emcc_version; recipe $recipe" >"$stage$prefix/.complete"
     ) >"$log" 2>&1
     status=$?

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/picture_changes.h"
+
 struct BackBuffer;
 
 // The back buffer as a browser canvas takes its pixels: bytes R, G, B, A row after row,
@@ -18,9 +20,8 @@ struct CanvasBand {
 };
 
 // The canvas's picture, kept as ToCanvasPixels gives it, brought up to date from each
-// frame's back buffer: only the rows that changed since the last update are converted,
-// and the band they span is all the canvas needs to be sent. In play most frames change
-// a few rows, and many change none.
+// frame's back buffer: only what changed since the last update (PictureChanges) is
+// converted, and the band of rows it spans is all the canvas needs to be sent.
 class CanvasPicture {
  public:
   // Returns the band of rows that differ from the last update (all of them the first
@@ -34,8 +35,6 @@ class CanvasPicture {
 
  private:
   std::vector<std::uint8_t> rgba_;
-  // The back buffer's rows as last converted, to find the rows that changed.
-  std::vector<std::uint8_t> shown_;
-  int bytesPerPixel_ = 0;
+  PictureChanges changes_;
   bool valid_ = false;
 };

@@ -174,41 +174,86 @@ bool PictureScaler::Configure(int pictureW, int pictureH, int sourceBits,
   return true;
 }
 
+void PictureScaler::TapsReading(const std::vector<Tap>& taps, int from, int to, int& first,
+                                int& end) {
+  first = end = 0;
+  bool any = false;
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    const int lastRead = taps[t].index + (taps[t].weight > 0 ? 1 : 0);
+    if (taps[t].index >= to || lastRead < from) continue;
+    if (!any) first = static_cast<int>(t);
+    end = static_cast<int>(t) + 1;
+    any = true;
+  }
+}
+
+PictureRect PictureScaler::ScreenRectOf(const PictureRect& changed) const {
+  if (!configured_) return {};
+  const int x0 = std::max(0, changed.x);
+  const int y0 = std::max(0, changed.y);
+  const int x1 = std::min(pictureW_, changed.x + changed.width);
+  const int y1 = std::min(pictureH_, changed.y + changed.height);
+  if (x0 >= x1 || y0 >= y1) return {};
+  if (!layout_.smooth) {
+    const int k = layout_.scale;
+    return {layout_.x + x0 * k, layout_.y + y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+  }
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  TapsReading(columns_, x0, x1, c0, c1);
+  TapsReading(rows_, y0, y1, r0, r1);
+  if (c0 >= c1 || r0 >= r1) return {};
+  return {layout_.x + c0, layout_.y + r0, c1 - c0, r1 - r0};
+}
+
 void PictureScaler::Draw(const std::uint8_t* picture, int picturePitch, std::uint8_t* screen,
                          int screenPitch) {
-  if (!configured_ || picture == nullptr || screen == nullptr) return;
+  DrawChanged(picture, picturePitch, screen, screenPitch, {0, 0, pictureW_, pictureH_});
+}
+
+PictureRect PictureScaler::DrawChanged(const std::uint8_t* picture, int picturePitch,
+                                       std::uint8_t* screen, int screenPitch,
+                                       const PictureRect& changed) {
+  if (!configured_ || picture == nullptr || screen == nullptr) return {};
+  const PictureRect area = ScreenRectOf(changed);
+  if (area.width <= 0 || area.height <= 0) return {};
+  const PictureRect part{area.x - layout_.x, area.y - layout_.y, area.width, area.height};
   if (layout_.smooth)
-    DrawSmooth(picture, picturePitch, screen, screenPitch);
+    DrawSmooth(picture, picturePitch, screen, screenPitch, part);
   else
-    DrawWhole(picture, picturePitch, screen, screenPitch);
+    DrawWhole(picture, picturePitch, screen, screenPitch, part);
+  return area;
 }
 
 void PictureScaler::DrawWhole(const std::uint8_t* picture, int picturePitch,
-                              std::uint8_t* screen, int screenPitch) {
+                              std::uint8_t* screen, int screenPitch, const PictureRect& part) {
   const int k = layout_.scale;
   const int bpp = target_.bytesPerPixel;
-  const std::size_t rowBytes = static_cast<std::size_t>(layout_.width) * bpp;
+  const int sourceBpp = sourceBits_ / 8;
+  const int sx = part.x / k;
+  const int width = part.width / k;
+  const std::size_t rowBytes = static_cast<std::size_t>(part.width) * bpp;
   const std::uint32_t* table = table565_.data();
   const PixelLayout target = target_;
   const bool xrgb = targetIsXrgb_;
-  for (int sy = 0; sy < pictureH_; ++sy) {
-    const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(sy) * picturePitch;
+  for (int sy = part.y / k; sy < (part.y + part.height) / k; ++sy) {
+    const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(sy) * picturePitch +
+                             static_cast<std::ptrdiff_t>(sx) * sourceBpp;
     std::uint8_t* out = screen + static_cast<std::ptrdiff_t>(layout_.y + sy * k) * screenPitch +
-                        static_cast<std::ptrdiff_t>(layout_.x) * bpp;
+                        static_cast<std::ptrdiff_t>(layout_.x + part.x) * bpp;
     if (sourceBits_ == 16) {
       auto convert = [table](std::uint16_t v) { return table[v]; };
       if (bpp == 4)
-        ExpandRow<std::uint16_t, std::uint32_t>(in, pictureW_, k, out, convert);
+        ExpandRow<std::uint16_t, std::uint32_t>(in, width, k, out, convert);
       else
-        ExpandRow<std::uint16_t, std::uint16_t>(in, pictureW_, k, out, convert);
+        ExpandRow<std::uint16_t, std::uint16_t>(in, width, k, out, convert);
     } else {
       auto convert = [target, xrgb](std::uint32_t v) {
         return xrgb ? v & 0xFFFFFF : target.FromRgb(v & 0xFFFFFF);
       };
       if (bpp == 4)
-        ExpandRow<std::uint32_t, std::uint32_t>(in, pictureW_, k, out, convert);
+        ExpandRow<std::uint32_t, std::uint32_t>(in, width, k, out, convert);
       else
-        ExpandRow<std::uint32_t, std::uint16_t>(in, pictureW_, k, out, convert);
+        ExpandRow<std::uint32_t, std::uint16_t>(in, width, k, out, convert);
     }
     // The rows that repeat this game row are copies of the first.
     for (int r = 1; r < k; ++r) std::memcpy(out + static_cast<std::ptrdiff_t>(r) * screenPitch, out, rowBytes);
@@ -220,56 +265,59 @@ std::uint32_t PictureScaler::SourceRgb(const std::uint8_t* row, int x) const {
   return Load<std::uint32_t>(row + 4 * x) & 0xFFFFFF;
 }
 
-void PictureScaler::WidenRow(const std::uint8_t* sourceRow, std::uint32_t* out) const {
-  for (int t = 0; t < layout_.width; ++t) {
+void PictureScaler::WidenRow(const std::uint8_t* sourceRow, std::uint32_t* out, int from,
+                             int to) const {
+  for (int t = from; t < to; ++t) {
     const Tap c = columns_[static_cast<std::size_t>(t)];
     const std::uint32_t a = SourceRgb(sourceRow, c.index);
     out[t] = c.weight == 0 ? a : Blend(a, SourceRgb(sourceRow, c.index + 1), c.weight);
   }
 }
 
-void PictureScaler::StoreRow(const std::uint32_t* rgb, std::uint8_t* target) const {
-  const int w = layout_.width;
+void PictureScaler::StoreRow(const std::uint32_t* rgb, int count, std::uint8_t* target) const {
   if (targetIsXrgb_) {
-    std::memcpy(target, rgb, static_cast<std::size_t>(w) * 4);
+    std::memcpy(target, rgb, static_cast<std::size_t>(count) * 4);
   } else if (target_.bytesPerPixel == 4) {
     auto* out = reinterpret_cast<std::uint32_t*>(target);
-    for (int t = 0; t < w; ++t) out[t] = target_.FromRgb(rgb[t]);
+    for (int t = 0; t < count; ++t) out[t] = target_.FromRgb(rgb[t]);
   } else {
     auto* out = reinterpret_cast<std::uint16_t*>(target);
-    for (int t = 0; t < w; ++t) out[t] = static_cast<std::uint16_t>(target_.FromRgb(rgb[t]));
+    for (int t = 0; t < count; ++t) out[t] = static_cast<std::uint16_t>(target_.FromRgb(rgb[t]));
   }
 }
 
 void PictureScaler::DrawSmooth(const std::uint8_t* picture, int picturePitch,
-                               std::uint8_t* screen, int screenPitch) {
+                               std::uint8_t* screen, int screenPitch, const PictureRect& part) {
+  const int from = part.x;
+  const int to = part.x + part.width;
   // Rows r and r + 1 have different parities, so the two slots hold both at once.
   widenedRow_[0] = widenedRow_[1] = -1;
   auto widened = [&](int row) -> const std::uint32_t* {
     const int slot = row & 1;
     if (widenedRow_[slot] != row) {
-      WidenRow(picture + static_cast<std::ptrdiff_t>(row) * picturePitch, widened_[slot].data());
+      WidenRow(picture + static_cast<std::ptrdiff_t>(row) * picturePitch, widened_[slot].data(),
+               from, to);
       widenedRow_[slot] = row;
     }
     return widened_[slot].data();
   };
   const int bpp = target_.bytesPerPixel;
-  const std::size_t rowBytes = static_cast<std::size_t>(layout_.width) * bpp;
+  const std::size_t rowBytes = static_cast<std::size_t>(part.width) * bpp;
   const std::uint8_t* previous = nullptr;
   Tap previousTap{-1, -1};
-  for (int ty = 0; ty < layout_.height; ++ty) {
+  for (int ty = part.y; ty < part.y + part.height; ++ty) {
     const Tap r = rows_[static_cast<std::size_t>(ty)];
     std::uint8_t* out = screen + static_cast<std::ptrdiff_t>(layout_.y + ty) * screenPitch +
-                        static_cast<std::ptrdiff_t>(layout_.x) * bpp;
+                        static_cast<std::ptrdiff_t>(layout_.x + from) * bpp;
     if (previous != nullptr && r.index == previousTap.index && r.weight == previousTap.weight) {
       std::memcpy(out, previous, rowBytes);  // a repeat of the row above
     } else if (r.weight == 0) {
-      StoreRow(widened(r.index), out);
+      StoreRow(widened(r.index) + from, part.width, out);
     } else {
       const std::uint32_t* a = widened(r.index);
       const std::uint32_t* b = widened(r.index + 1);
-      for (int t = 0; t < layout_.width; ++t) blended_[t] = Blend(a[t], b[t], r.weight);
-      StoreRow(blended_.data(), out);
+      for (int t = from; t < to; ++t) blended_[t] = Blend(a[t], b[t], r.weight);
+      StoreRow(blended_.data() + from, part.width, out);
     }
     previous = out;
     previousTap = r;

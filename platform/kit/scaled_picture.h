@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/picture_changes.h"
+
 // Where and how big the game's picture stands on a screen of another size, and the
 // expansion that draws it there: every game pixel the same size, aspect kept, black bars.
 
@@ -61,6 +63,13 @@ class PictureScaler {
   // `screen` is the target's top-left pixel; the picture goes to the layout's rectangle.
   void Draw(const std::uint8_t* picture, int picturePitch, std::uint8_t* screen,
             int screenPitch);
+  // Draws only the screen pixels that show the picture's rectangle `changed` (with a
+  // smooth step, also those that blend it with its neighbours), each exactly as Draw
+  // gives it, and returns that screen rectangle, in screen pixels (empty: none).
+  PictureRect DrawChanged(const std::uint8_t* picture, int picturePitch, std::uint8_t* screen,
+                          int screenPitch, const PictureRect& changed);
+  // The screen rectangle DrawChanged would draw for `changed`, drawing nothing.
+  PictureRect ScreenRectOf(const PictureRect& changed) const;
 
  private:
   // One target column or row: the source index it shows and the weight (0-256) of the
@@ -70,15 +79,19 @@ class PictureScaler {
     int weight;
   };
   static std::vector<Tap> SharpTaps(int source, int target, int prescale);
+  // The taps [first, end) that read any of source pixels [from, to); first == end: none.
+  static void TapsReading(const std::vector<Tap>& taps, int from, int to, int& first, int& end);
 
+  // Both draw the part of the layout's rectangle given relative to it, in screen pixels:
+  // whole scale in whole game pixels.
   void DrawWhole(const std::uint8_t* picture, int picturePitch, std::uint8_t* screen,
-                 int screenPitch);
+                 int screenPitch, const PictureRect& part);
   void DrawSmooth(const std::uint8_t* picture, int picturePitch, std::uint8_t* screen,
-                  int screenPitch);
-  // One source row as 0x00RRGGBB, widened to the rectangle's width.
-  void WidenRow(const std::uint8_t* sourceRow, std::uint32_t* out) const;
+                  int screenPitch, const PictureRect& part);
+  // Columns [from, to) of one source row as 0x00RRGGBB, widened to the rectangle's width.
+  void WidenRow(const std::uint8_t* sourceRow, std::uint32_t* out, int from, int to) const;
   std::uint32_t SourceRgb(const std::uint8_t* row, int x) const;
-  void StoreRow(const std::uint32_t* rgb, std::uint8_t* target) const;
+  void StoreRow(const std::uint32_t* rgb, int count, std::uint8_t* target) const;
 
   bool configured_ = false;
   int pictureW_ = 0;

@@ -60,6 +60,8 @@ bool ShowDialogPictureThroughRenderer(SDL_Window* window, const DialogPicture& p
   return true;
 }
 
+bool HasDialogSurface(SDL_Window* window) { return SDL_GetWindowSurface(window) != nullptr; }
+
 bool ShowDialogPicture(SDL_Window* window, const DialogPicture& picture) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (s == nullptr || s->format == nullptr || picture.rgba.empty()) return false;

@@ -3,6 +3,8 @@
 struct SDL_Window;
 struct DialogPicture;
 
+// Whether the window has a surface of its own for a dialog's picture.
+bool HasDialogSurface(SDL_Window* window);
 // Copies the picture into the window's own surface and shows it, laid out in it where the
 // window is larger; false when the window has no surface to draw into.
 bool ShowDialogPicture(SDL_Window* window, const DialogPicture& picture);

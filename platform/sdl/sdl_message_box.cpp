@@ -49,7 +49,7 @@ bool ShowClassicMessageBox(const std::string& title, const std::string& text) {
   SDL_GetWindowPosition(w.window, &x, &y);
   SetDialogFrame(w.window, x, y);  // centred as SDL placed it
   // Without a surface to paint into, SDL's own box says it.
-  if (SDL_GetWindowSurface(w.window) == nullptr) return false;
+  if (!HasDialogSurface(w.window)) return false;
   // The box is answered with keys and the mouse, whatever play had switched off.
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
                       SDL_MOUSEMOTION}) {

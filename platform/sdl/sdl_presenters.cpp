@@ -1,7 +1,10 @@
 // The three presenters of the screen: the window's renderer, the scaled window surface, the scaled renderer.
 #include "platform/sdl/sdl_presenters.h"
 
+#include <vector>
+
 #include "platform/back_buffer.h"
+#include "platform/kit/picture_changes.h"
 #include "platform/kit/scaled_picture.h"
 #include "platform/sdl/sdl_window_surface.h"
 
@@ -48,7 +51,7 @@ class RendererPresenter : public SdlPresenter {
       if (!MakeTexture(depth)) return;
     }
     if (screen.pixels.size() < static_cast<std::size_t>(screen.pitch * height_)) return;
-    SDL_UpdateTexture(texture_.get(), nullptr, screen.pixels.data(), screen.pitch);
+    if (!Upload(screen)) return;
     CopyPicture();
     SDL_RenderPresent(renderer_.get());
   }
@@ -74,6 +77,11 @@ class RendererPresenter : public SdlPresenter {
 
  protected:
   virtual SDL_Renderer* CreateRenderer() = 0;
+  // The frame into the texture; false when there is nothing to show anew.
+  virtual bool Upload(const BackBuffer& screen) {
+    SDL_UpdateTexture(texture_.get(), nullptr, screen.pixels.data(), screen.pitch);
+    return true;
+  }
   // The texture, now up to date, onto the output, and whatever of the output it leaves
   // uncovered.
   virtual void CopyPicture() = 0;
@@ -138,6 +146,9 @@ class ScaledRenderer final : public RendererPresenter {
       : RendererPresenter(window, width, height, depth), vsync_(vsync) {}
 
   bool Vsync() const override { return vsync_; }
+  // The output may have lost the picture: the next frame draws and presents it all the same.
+  void Exposed() override { redraw_ = true; }
+  void Resized() override { redraw_ = true; }
 
  private:
   SDL_Renderer* CreateRenderer() override {
@@ -153,6 +164,26 @@ class ScaledRenderer final : public RendererPresenter {
   void DropOwnTextures() override {
     prescaled_.reset();
     prescale_ = 0;
+    // The new texture holds nothing of the picture yet.
+    changes_.Invalidate();
+  }
+
+  // Only the rectangles that changed are uploaded (platform/kit/picture_changes). With
+  // nothing changed nothing is drawn or presented, unless presenting paces the game
+  // (it waits for the retrace) or the output lost its picture.
+  bool Upload(const BackBuffer& screen) override {
+    const std::vector<PictureRect>& changed = changes_.Update(screen);
+    for (const PictureRect& c : changed) {
+      const SDL_Rect r{c.x, c.y, c.width, c.height};
+      SDL_UpdateTexture(texture_.get(), &r,
+                        screen.pixels.data() + static_cast<std::ptrdiff_t>(c.y) * screen.pitch +
+                            static_cast<std::ptrdiff_t>(c.x) * screen.bytesPerPixel,
+                        screen.pitch);
+    }
+    changed_ = changed;
+    if (changed.empty() && !redraw_ && !vsync_) return false;
+    redraw_ = false;
+    return true;
   }
 
   void CopyPicture() override {
@@ -171,6 +202,9 @@ class ScaledRenderer final : public RendererPresenter {
     }
     // Sharp-bilinear: the picture prescaled by a whole number, then drawn smoothly to its
     // final size.
+    // The prescaled copy keeps its picture between frames: only what changed is drawn
+    // into it again.
+    bool whole = false;
     if (prescaled_ == nullptr || prescale_ != l.scale) {
       prescaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                          width_ * l.scale, height_ * l.scale));
@@ -180,9 +214,18 @@ class ScaledRenderer final : public RendererPresenter {
         return;
       }
       SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+      whole = true;
     }
     SDL_SetRenderTarget(r, prescaled_.get());
-    SDL_RenderCopy(r, texture_.get(), nullptr, nullptr);
+    if (whole) {
+      SDL_RenderCopy(r, texture_.get(), nullptr, nullptr);
+    } else {
+      for (const PictureRect& c : changed_) {
+        const SDL_Rect from{c.x, c.y, c.width, c.height};
+        const SDL_Rect to{c.x * l.scale, c.y * l.scale, c.width * l.scale, c.height * l.scale};
+        SDL_RenderCopy(r, texture_.get(), &from, &to);
+      }
+    }
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderCopy(r, prescaled_.get(), nullptr, &picture);
   }
@@ -190,6 +233,10 @@ class ScaledRenderer final : public RendererPresenter {
   bool vsync_;
   Texture prescaled_;
   int prescale_ = 0;
+  PictureChanges changes_;
+  // This frame's changed rectangles, for the prescaled copy.
+  std::vector<PictureRect> changed_;
+  bool redraw_ = false;
 };
 
 // Full screen, scaled by our own code into the window's surface.

@@ -61,6 +61,11 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   ownsWindow_ = false;
   depth_ = depth;
   fullScreen_ = false;
+#if defined(__EMSCRIPTEN__)
+  // The page draws every frame on a canvas of its own (platform/web): SDL's renderer is
+  // never asked for, and the browser build of SDL leaves it out.
+  return true;
+#endif
   // A window larger than the picture (a scaled desktop) gets it laid out by our own code
   // in its surface. Wayland has no window surfaces: there the renderer lays it out, in
   // the output's own pixels.

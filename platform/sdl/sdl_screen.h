@@ -34,7 +34,7 @@ class SdlScreen {
                 const std::string& title, SDL_Window* reuse = nullptr);
   void Close();
 
-  bool IsOpen() const { return presenter_ != nullptr; }
+  bool IsOpen() const { return window_ != nullptr; }
   bool FullScreen() const { return fullScreen_; }
   bool Vsync() const { return presenter_ != nullptr && presenter_->Vsync(); }
   int Depth() const { return presenter_ != nullptr ? presenter_->Depth() : depth_; }

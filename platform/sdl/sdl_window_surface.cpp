@@ -43,6 +43,8 @@ bool SdlWindowSurface::Prepare(int sourceBits) {
   surfaceH_ = s->h;
   sourceBits_ = sourceBits;
   stale_ = false;
+  // The new surface holds nothing of the picture yet.
+  changes_.Invalidate();
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   wholeWindow_ = true;
   return true;
@@ -61,18 +63,27 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
     if (!Prepare(sourceBits)) return;
     s = surface_;
   }
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  scaler_.Draw(picture.pixels.data(), picture.pitch, static_cast<std::uint8_t*>(s->pixels),
-               s->pitch);
+  // Only what changed since the last frame is scaled, converted and sent; nothing at all
+  // when nothing did.
+  const std::vector<PictureRect>& changed = changes_.Update(picture);
+  if (changed.empty() && !wholeWindow_) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+    changes_.Invalidate();  // what changed is drawn with the next frame
+    return;
+  }
+  sent_.clear();
+  for (const PictureRect& c : changed) {
+    const PictureRect r = scaler_.DrawChanged(picture.pixels.data(), picture.pitch,
+                                              static_cast<std::uint8_t*>(s->pixels), s->pitch, c);
+    if (r.width > 0 && r.height > 0) sent_.push_back({r.x, r.y, r.width, r.height});
+  }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (wholeWindow_) {
     SDL_UpdateWindowSurface(window_);
     wholeWindow_ = false;
     return;
   }
-  const PictureLayout& l = scaler_.Layout();
-  const SDL_Rect picked{l.x, l.y, l.width, l.height};
-  SDL_UpdateWindowSurfaceRects(window_, &picked, 1);
+  if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
 }
 
 // Scaling the picture is cheap on a GPU and dear on OpenGL's software rasteriser, which

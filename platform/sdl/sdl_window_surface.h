@@ -1,15 +1,19 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <vector>
+
+#include "platform/kit/picture_changes.h"
 #include "platform/kit/scaled_picture.h"
 
 struct BackBuffer;
 
 // The game's picture drawn by our own code straight into a window's surface, scaled to
-// fit the window (platform/scaled_picture), in the surface's own pixel format. Only the
-// picture's rectangle is sent to the display each frame; the black bars around it are
-// drawn and sent once, and again whenever the surface is made anew or the window was
-// exposed. No renderer: nothing loads OpenGL.
+// fit the window (platform/kit/scaled_picture), in the surface's own pixel format. Each
+// frame only the rectangles of the picture that changed (platform/kit/picture_changes) are
+// scaled, converted and sent to the display, and nothing when none did; the black bars
+// around it are drawn and sent once, and again whenever the surface is made anew or the
+// window was exposed. No renderer: nothing loads OpenGL.
 class SdlWindowSurface {
  public:
   // `pictureBits`: the depth of the pictures to come, 16 or 32. False when the window has
@@ -39,6 +43,9 @@ class SdlWindowSurface {
   bool wholeWindow_ = true;
   bool stale_ = false;
   PictureScaler scaler_;
+  PictureChanges changes_;
+  // This frame's screen rectangles to send.
+  std::vector<SDL_Rect> sent_;
 };
 
 // Whether full screen presents through an SDL renderer (a GPU scales) rather than through

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/back_buffer.h"
+#include "platform/kit/picture_changes.h"
 
 namespace {
 constexpr int kW = 640;
@@ -281,6 +285,81 @@ TEST(PictureScaler, RefusesWhatItCannotDraw) {
   const auto picture = RandomPicture(kW, kH, 16, 3);
   scaler.Draw(picture.data(), kW * 2, screen.data(), 4);
   EXPECT_EQ(screen, std::vector<std::uint8_t>(16, kUntouched));
+}
+
+// Frames drawn from their changed rectangles only, on one screen, against each frame
+// scaled whole onto a fresh one: the same bytes after every frame, bars untouched, and
+// every screen pixel that changed from the frame before inside a returned rectangle (so
+// sending those sends every change).
+TEST(PictureScaler, ChangedRectanglesDrawWhatTheWholeFrameDraws) {
+  struct Display {
+    int w, h;
+  };
+  for (const Display s : {Display{1366, 768}, Display{800, 600}, Display{1920, 1080},
+                          Display{2560, 1440}}) {
+    const PictureLayout l = LayoutPicture(kW, kH, s.w, s.h);
+    for (const Formats& f : kFormats) {
+      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      BackBuffer buffer(f.sourceBits);
+      buffer.Fill(buffer.MapRgb(0, 0, 0));
+      PictureScaler partial;
+      PictureScaler whole;
+      ASSERT_TRUE(partial.Configure(kW, kH, f.sourceBits, f.target, l));
+      ASSERT_TRUE(whole.Configure(kW, kH, f.sourceBits, f.target, l));
+      const int bpp = f.target.bytesPerPixel;
+      const int pitch = s.w * bpp + 12;
+      const std::size_t bytes = static_cast<std::size_t>(pitch) * s.h;
+      std::vector<std::uint8_t> kept(bytes, kUntouched);
+      std::vector<std::uint8_t> fresh(bytes);
+      std::vector<std::uint8_t> previous(bytes, kUntouched);
+      PictureChanges changes;
+      std::mt19937 rng(17);
+      for (int frame = 0; frame < 12; ++frame) {
+        // A few blocks of new colours, some at the picture's edges; some frames none.
+        const int blocks = frame % 4 == 3 ? 0 : 1 + static_cast<int>(rng() % 5);
+        for (int b = 0; b < blocks; ++b) {
+          const int w = 1 + static_cast<int>(rng() % 50);
+          const int h = 1 + static_cast<int>(rng() % 40);
+          const int x0 = b == 0 ? (frame % 2 == 0 ? 0 : kW - w) : static_cast<int>(rng() % (kW - w));
+          const int y0 = b == 0 ? (frame % 3 == 0 ? 0 : kH - h) : static_cast<int>(rng() % (kH - h));
+          for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+              const std::uint32_t v = buffer.MapRgb(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                                                    static_cast<int>(rng() % 256));
+              std::memcpy(&buffer.pixels[static_cast<std::size_t>(y) * buffer.pitch +
+                                         static_cast<std::size_t>(x) * buffer.bytesPerPixel],
+                          &v, static_cast<std::size_t>(buffer.bytesPerPixel));
+            }
+        }
+        std::vector<PictureRect> sent;
+        for (const PictureRect& c : changes.Update(buffer)) {
+          const PictureRect r = partial.DrawChanged(buffer.pixels.data(), buffer.pitch, kept.data(), pitch, c);
+          EXPECT_EQ(r, partial.ScreenRectOf(c));
+          sent.push_back(r);
+        }
+        std::fill(fresh.begin(), fresh.end(), kUntouched);
+        whole.Draw(buffer.pixels.data(), buffer.pitch, fresh.data(), pitch);
+        ASSERT_TRUE(kept == fresh) << "frame " << frame;
+        int unsent = 0;
+        for (int y = 0; y < s.h && unsent < 5; ++y)
+          for (int x = 0; x < s.w && unsent < 5; ++x) {
+            if (PixelOf(fresh, pitch, bpp, x, y) == PixelOf(previous, pitch, bpp, x, y)) continue;
+            bool inside = false;
+            for (const PictureRect& r : sent)
+              inside = inside || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+            if (!inside) {
+              ++unsent;
+              ADD_FAILURE() << "frame " << frame << ": screen pixel " << x << "," << y
+                            << " changed outside what is sent";
+            }
+          }
+        if (blocks == 0) {
+          EXPECT_TRUE(sent.empty()) << "frame " << frame;
+        }
+        previous = fresh;
+      }
+    }
+  }
 }
 
 TEST(PixelLayout, WidensAndCutsChannelsLikeTheBackBuffer) {

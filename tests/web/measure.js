@@ -181,6 +181,12 @@ async function loadTime(browser, url, line) {
 // round trip. On the loopback the download takes a few milliseconds and the load is the
 // page's work alone; over a line, the page works while the program is still arriving.
 const kPlayersLine = { latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 2e6 / 8 };
+// A slow phone line (1.6 Mbit/s down, 750 kbit/s up, 150 ms of round trip), where the wait
+// is the bytes: the options window should stand within kSlowLineGoalMs.
+const kSlowLine = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const kSlowLineGoalMs = 1500;
+// The page itself as sent (the page, its script and its module, brotli), at most this.
+const kPageGoalKiB = 220;
 
 // The CPU floor: a page that sends a whole 640x480 frame to a canvas 76 times a second,
 // each to its own deadline by the page's timer as the game's page paces itself, and does
@@ -302,12 +308,18 @@ async function main() {
     console.log(`download as sent (the build's brotli copies): ${(download / 1024).toFixed(0)} KiB ` +
       `(${Object.entries(sent).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)}`).join(", ")}); ` +
       `with gzip ${(gzipped / 1024).toFixed(0)} KiB (goal <= 600 KiB)`);
+    const page3 = (sent["/"] || sent["/index.html"] || 0) + (sent["/quendrix.js"] || 0) + (sent["/quendrix.wasm"] || 0);
+    console.log(`the page as sent (index.html, quendrix.js, quendrix.wasm; brotli): ` +
+      `${(page3 / 1024).toFixed(1)} KiB (goal <= ${kPageGoalKiB} KiB)`);
     console.log(`first opening to options window, as polling sees it: ${options.loadMs} ms`);
     // Alternating rounds of the page and of its floor, each on a fresh page.
     const floorDir = floorSite(download), moduleFloorDir = moduleFloorSite(site, download);
     const floor = await serve(floorDir), moduleFloor = await serve(moduleFloorDir);
     try {
-      for (const [line, what] of [[null, "this machine's loopback"], [kPlayersLine, "10 Mbit/s, 40 ms round trip"]]) {
+      // The load's goal is over a player's line; the loopback's figure is the page's own work.
+      for (const [line, what, goal] of [[null, "this machine's loopback", "not a goal"],
+                                        [kPlayersLine, "10 Mbit/s, 40 ms round trip", "goal <= 1.2x"],
+                                        [kSlowLine, "1.6 Mbit/s, 150 ms round trip", "the wait is the bytes"]]) {
         const page = { times: [], polled: [] }, floorPage = { times: [], polled: [] };
         const moduleFloorPage = { times: [], polled: [] };
         for (let i = 0; i < kLoadRounds; ++i) {
@@ -319,11 +331,13 @@ async function main() {
         }
         const m = median(page.times), f = median(floorPage.times), mf = median(moduleFloorPage.times);
         console.log(`load to options window over ${what}, median of ${kLoadRounds}: ${m} ms; floor page of ` +
-          `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (goal <= 1.5x)`);
+          `${(download / 1024).toFixed(0)} KiB: ${f} ms; ${(m / f).toFixed(2)}x (${goal})`);
         const mp = median(page.polled), fp = median(floorPage.polled);
         console.log(`  as polling sees it: ${mp} ms; floor page ${fp} ms; ${(mp / fp).toFixed(2)}x`);
         console.log(`  a page that only compiles and instantiates quendrix.wasm and reads a database: ` +
           `${mf} ms, ${(mf / f).toFixed(2)}x the floor page`);
+        if (line === kSlowLine)
+          console.log(`  options window on the slow line: ${(m / 1000).toFixed(2)} s (goal <= ${kSlowLineGoalMs / 1000} s)`);
       }
     } finally {
       await floor.close();

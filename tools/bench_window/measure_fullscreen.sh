@@ -13,11 +13,16 @@
 #   window-1080  the game in a 640x480 window on the same display
 #   full-640     the game in full screen on a display that offers 640x480 at 75 Hz
 #   full-768     the game in full screen on a 1366x768 display (sharp-bilinear to 1024x768)
+#   full-1440    the game in full screen on a 2560x1440 display (3x)
+#   full-2160    the game in full screen on a 3840x2160 display (4x)
 # Columns: fps = presents a second over the steady part (from 5 s in to 2 s before the end),
 # from the game's frame log (QUENDRIX_FRAME_LOG) or the bare loop's own count; longest_ms =
 # the longest interval between two presents over the whole run, start and mode change
 # included; cpu% = the program's CPU time over the steady part as a share of one core, and
-# X% the X server's over the same part; peak_MB = VmHWM at the end of play; GL = whether
+# X% the X server's over the same part; peak_MB = VmHWM at the end of play (the window
+# surface that the program shares with the X server counted whole); pss_MB = the
+# proportional set at the end of the steady part (shared pages counted by their share,
+# from smaps_rollup); GL = whether
 # libGL, a Mesa driver or LLVM is mapped; mode = the display's mode while playing (xrandr).
 # --keep DIR keeps the frame logs, the programs' memory maps and the servers' logs.
 set -uo pipefail
@@ -103,7 +108,8 @@ steady() {
   sleep $((seconds - steady_from - steady_margin))
   t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$XORG_PID")
   echo "$(core_share "$c0" "$c1" "$t0" "$t1") $(core_share "$x0" "$x1" "$t0" "$t1") \
-$(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @)" >"$work/$name.steady"
+$(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @) \
+$(awk '$1 == "Pss:" { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null)" >"$work/$name.steady"
   [ -n "$keep" ] && cp "/proc/$pid/smaps_rollup" "$keep/$name.smaps_rollup" 2>/dev/null
   sleep "$steady_margin"
 }
@@ -189,15 +195,21 @@ for r in $(seq "$runs"); do
   start_display 1366x768
   run_game "full-768.$r" 0 1366 768
   stop_display 1366x768
+  start_display 2560x1440
+  run_game "full-1440.$r" 0 2560 1440
+  stop_display 2560x1440
+  start_display 3840x2160
+  run_game "full-2160.$r" 0 3840 2160
+  stop_display 3840x2160
 done
 
 echo
 echo "Xorg dummy driver (no GPU), openbox; ${seconds} s of picture per case; steady part from ${steady_from} s to ${steady_margin} s before the end; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-15s %7s %11s %6s %6s %8s %6s %-16s %s\n' case fps longest_ms cpu% X% peak_MB GL mode present
-for c in full-1080 bare-1080 window-1080 full-640 full-768; do
+printf '%-15s %7s %11s %6s %6s %8s %7s %6s %-16s %s\n' case fps longest_ms cpu% X% peak_MB pss_MB GL mode present
+for c in full-1080 bare-1080 window-1080 full-640 full-768 full-1440 full-2160; do
   for r in $(seq "$runs"); do
     n=$c.$r
-    read -r cpu xcpu hwm gl mode <"$work/$n.steady" 2>/dev/null || { echo "$n: failed"; continue; }
+    read -r cpu xcpu hwm gl mode pss <"$work/$n.steady" 2>/dev/null || { echo "$n: failed"; continue; }
     if [ "$c" = bare-1080 ]; then
       fps=$(sed -n 's/.* frames=\([0-9]*\) .*/\1/p' "$work/$n.out" | awk -v s="$seconds" '{ printf "%.2f", $1 / s }')
       longest=$(sed -n 's/.*longest_ms=\([0-9.]*\).*/\1/p' "$work/$n.out")
@@ -206,8 +218,10 @@ for c in full-1080 bare-1080 window-1080 full-640 full-768; do
       read -r fps longest <<<"$(frame_figures "$work/$n.frames")"
       present=$(note "$work/$n.frames")
     fi
-    printf '%-15s %7s %11s %6s %6s %8s %6s %-16s %s\n' "$n" "${fps:--}" "${longest:--}" "$cpu" "$xcpu" \
-      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$gl" "${mode/@/ }" "$present"
+    printf '%-15s %7s %11s %6s %6s %8s %7s %6s %-16s %s\n' "$n" "${fps:--}" "${longest:--}" "$cpu" "$xcpu" \
+      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$(awk -v k="${pss:-}" 'BEGIN { if (k == "") print "-"; else printf "%.1f", k / 1024 }')" \
+      "$gl" "${mode/@/ }" "$present"
     echo "$c $r $fps $longest $cpu $xcpu $hwm" >>"$work/rows"
   done
 done
@@ -223,6 +237,20 @@ for r in $(seq "$runs"); do
       printf "run %s: full-1080 %s fps; CPU %.2fx the window'"'"'s; peak %.1f MB (full-640 %.1f MB); longest %s ms (full-640 %s ms)\n",
         r, fps["full-1080"], ratio, hwm["full-1080"] / 1024, hwm["full-640"] / 1024,
         longest["full-1080"], longest["full-640"]
+    }' "$work/rows"
+done
+echo "goals: at every size the game + X server at most 2x the window's (window-1080), peak memory"
+echo "at most 30 MB at 3840x2160"
+for r in $(seq "$runs"); do
+  awk -v r="$r" '
+    $2 == r { both[$1] = $5 + $6; hwm[$1] = $7 }
+    END {
+      w = both["window-1080"]
+      line = "run " r ": game + X vs the window'"'"'s:"
+      n = split("full-768 full-1080 full-1440 full-2160", c, " ")
+      for (i = 1; i <= n; ++i)
+        line = line sprintf(" %s %s", c[i], (w > 0 && c[i] in both) ? sprintf("%.2fx", both[c[i]] / w) : "-")
+      printf "%s; peak at 3840x2160 %.1f MB\n", line, hwm["full-2160"] / 1024
     }' "$work/rows"
 done
 [ -n "$keep" ] && echo "kept in $keep"

@@ -16,9 +16,10 @@
 // Usage: bench-bare-sdl-loop [seconds] [--fullscreen X,Y,W,H]   (default 10 s, a window)
 // --fullscreen: a desktop full-screen window instead, with the texture scaled by SDL's
 // renderer into that rectangle (the one the game's picture takes), black around it.
-// Prints one line: renderer, frames, the time to the first present, the longest interval
-// between two presents, and the CPU and resident memory of the steady part (after the
-// first second).
+// Prints one line: renderer, frames, the time to the first present counted from the
+// process's start (exec, as a player waits for it, library loading included), the longest
+// interval between two presents, and the CPU and resident memory of the steady part (after
+// the first second).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
@@ -47,6 +49,12 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kChangedPixels = 64;
 // Start-up (library loading, first present) is left out of the steady figures.
 constexpr double kSteadyFromSeconds = 1.0;
+// The frame's pixels start this far into their allocation. A buffer this large comes
+// straight from mmap at the same offset in its page as the texture's own, and copying
+// between two buffers at equal page offsets stalls on 4K aliasing (the copy's loads wait
+// on its stores): the game's back buffer is shifted by a cache line for that reason
+// (platform/back_buffer.h), so the floor is too, or it pays a cost no program need pay.
+constexpr std::size_t kPixelShiftWords = 64 / sizeof(Uint32);
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,6 +69,31 @@ void SleepUntilNs(std::int64_t deadlineNs) {
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
+}
+
+// Milliseconds since this process started (its exec; /proc/self/stat's start time, in clock
+// ticks since boot), or a negative number where that cannot be read.
+double MsSinceProcessStart() {
+#if defined(__linux__)
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (f == nullptr) return -1;
+  char buffer[1024];
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = '\0';
+  // Field 22, counted after the command name's closing parenthesis (field 2).
+  const char* p = std::strrchr(buffer, ')');
+  if (p == nullptr) return -1;
+  unsigned long long ticks = 0;
+  for (int field = 2; field < 22 && p != nullptr; ++field) p = std::strchr(p + 1, ' ');
+  if (p == nullptr || std::sscanf(p + 1, "%llu", &ticks) != 1) return -1;
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  const double nowMs = static_cast<double>(boot.tv_sec) * 1e3 + static_cast<double>(boot.tv_nsec) / 1e6;
+  return nowMs - static_cast<double>(ticks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+#else
+  return -1;
+#endif
 }
 
 double ProcessCpuSeconds() {
@@ -127,11 +160,14 @@ int main(int argc, char** argv) {
   // The game's pacer takes the same: its wakes do not slip by Linux's 50 us timer slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-  std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
+  constexpr std::size_t kPixelCount = static_cast<std::size_t>(kWidth) * kHeight;
+  std::vector<Uint32> storage(kPixelCount + kPixelShiftWords, 0xFF000000u);
+  Uint32* const pixels = storage.data() + kPixelShiftWords;
   const std::int64_t intervalNs = 1'000'000'000 / kFramesPerSecond;
   const std::int64_t endNs = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
   std::int64_t lastNs = NowNs();
   std::int64_t firstPresentNs = 0;
+  double firstPresentFromExecMs = -1;
   std::int64_t steadyStartNs = 0;
   double steadyStartCpu = 0;
   long frames = 0;
@@ -144,17 +180,20 @@ int main(int argc, char** argv) {
       if (e.type == SDL_QUIT) quit = true;
     }
     for (int i = 0; i < kChangedPixels; ++i) {
-      const std::size_t at = (static_cast<std::size_t>(frames) * 7919 + i * 104729) % pixels.size();
+      const std::size_t at = (static_cast<std::size_t>(frames) * 7919 + i * 104729) % kPixelCount;
       pixels[at] = 0xFF000000u | static_cast<Uint32>(frames * 2654435761u >> 8);
     }
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels, kWidth * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, fullScreen ? &target : nullptr);
     SDL_RenderPresent(renderer);
     ++frames;
     const std::int64_t presentNs = NowNs();
-    if (firstPresentNs == 0) firstPresentNs = presentNs;
+    if (firstPresentNs == 0) {
+      firstPresentNs = presentNs;
+      firstPresentFromExecMs = MsSinceProcessStart();
+    }
     if (previousPresentNs != 0) longestNs = std::max(longestNs, presentNs - previousPresentNs);
     previousPresentNs = presentNs;
 
@@ -175,10 +214,13 @@ int main(int argc, char** argv) {
   const double steadyCpu =
       steadyStartNs != 0 ? (ProcessCpuSeconds() - steadyStartCpu) / ((stopNs - steadyStartNs) / 1e9) : 0;
   // The window's own pixel format: what a software renderer's picture is blitted into.
+  // Where the process's start time cannot be read, the start of main() stands in for it.
+  const double firstPresentMs =
+      firstPresentFromExecMs >= 0 ? firstPresentFromExecMs : (firstPresentNs - startNs) / 1e6;
   std::printf("renderer=%s window_format=%s frames=%ld fps=%.1f first_present_ms=%.0f longest_ms=%.1f steady_cpu=%.1f%% rss_kb=%ld\n",
               info.name != nullptr ? info.name : "?",
               SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(window)), frames,
-              frames / ((stopNs - startNs) / 1e9), (firstPresentNs - startNs) / 1e6,
+              frames / ((stopNs - startNs) / 1e9), firstPresentMs,
               longestNs / 1e6, 100.0 * steadyCpu, ResidentKb());
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

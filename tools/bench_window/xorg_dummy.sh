@@ -10,17 +10,23 @@
 #   640x480-60     a 1920x1080 desktop that offers 640x480 at 60 Hz only
 #   1920x1080      1920x1080 only: no 640x480 mode at all
 #   1366x768       1366x768 only, where a whole-number scale leaves the picture small
+#   2560x1440      2560x1440 only (3x)
+#   3840x2160      3840x2160 only (4x), at 30 Hz
 # The dummy driver adds standard modes of its own; the Monitor's ranges filter them:
 # VertRefresh 59-61 leaves only 60 Hz modes, HorizSync 66-68 beside it only 1920x1080.
 
 XORG_DUMMY_START_SECONDS=${XORG_DUMMY_START_SECONDS:-30}
 
 xorg_dummy_config() {
-  local sync refresh modelines modes
+  local sync refresh modelines modes blanking=""
   local m1080='Modeline "1920x1080_60" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync'
   local m75='Modeline "640x480_75" 31.50 640 656 720 840 480 481 484 500 -hsync -vsync'
   local m60='Modeline "640x480_60" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync'
   local m768='Modeline "1366x768_60" 85.50 1366 1436 1579 1792 768 771 774 798 +hsync +vsync'
+  # Reduced blanking, and 4K at 30 Hz: the dummy driver takes pixel clocks up to 300 MHz.
+  # The rate does not matter here: off 75 Hz the frame cap paces the game.
+  local m1440='Modeline "2560x1440_60" 241.50 2560 2608 2640 2720 1440 1443 1448 1481 +hsync -vsync'
+  local m2160='Modeline "3840x2160_30" 262.92 3840 3888 3920 4000 2160 2163 2168 2191 +hsync -vsync'
   local virtual="1920 1080"
   case "$1" in
     640x480-75-60) sync="5.0-1000.0"; refresh="5.0-200.0"
@@ -31,6 +37,10 @@ xorg_dummy_config() {
       modelines="$m1080"; modes='"1920x1080_60"' ;;
     1366x768) sync="47.0-48.0"; refresh="59.0-61.0"; virtual="1366 768"
       modelines="$m768"; modes='"1366x768_60"' ;;
+    2560x1440) sync="88.0-89.5"; refresh="59.0-61.0"; virtual="2560 1440"
+      modelines="$m1440"; modes='"2560x1440_60"'; blanking='Option "ReducedBlanking"' ;;
+    3840x2160) sync="65.0-66.5"; refresh="29.0-31.0"; virtual="3840 2160"
+      modelines="$m2160"; modes='"3840x2160_30"'; blanking='Option "ReducedBlanking"' ;;
     *) echo "unknown display kind $1" >&2; return 1 ;;
   esac
   cat <<CONF
@@ -48,6 +58,7 @@ Section "Monitor"
   Identifier "monitor"
   HorizSync $sync
   VertRefresh $refresh
+  $blanking
   $modelines
 EndSection
 Section "Screen"

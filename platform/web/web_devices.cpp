@@ -42,7 +42,9 @@ class WebDevices final : public Devices {
   void ConnectMixer(SoundStore* store) override { sdl_->ConnectMixer(store); }
   int StartDisplay() override { return sdl_->StartDisplay(); }
   int StartKeyboardInput() override { return sdl_->StartKeyboardInput(); }
-  int StartJoystickInput() override { return sdl_->StartJoystickInput(); }
+  // The page reads pads itself (its SDL has no joystick): a joystick is there when the
+  // Gamepad API shows one, which it does from the pad's first press on.
+  int StartJoystickInput() override { return MakePagePads()->Read().empty() ? 0 : 1; }
 
   void PrimaryScreenSize(int& width, int& height) override { sdl_->PrimaryScreenSize(width, height); }
   WindowHandle CreateAppWindow(int number, int x, int y, int width, int height,

@@ -199,3 +199,50 @@ test("a game controller plays the page", async (t) => {
 
   await t.test("the console shows no error", () => assert.deepEqual(page.qxErrors, []));
 });
+
+// The Joystick option, chosen in the settings file, asks for a joystick at the start: on
+// the page a pad the Gamepad API shows is one; without one the page shows the Error
+// dialog, as the desktop shows its box.
+async function putSettings(page, text) {
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const rq = indexedDB.open("/quendrix");
+    rq.onerror = () => reject(rq.error);
+    rq.onsuccess = () => {
+      const db = rq.result;
+      const tx = db.transaction("FILE_DATA", "readwrite");
+      // As the runtime's file system stores a file: its time, its mode, its bytes.
+      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666,
+        contents: new Uint8Array(bytes) }, "/quendrix/Quendrix.ini");
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), Array.from(Buffer.from(text, "latin1")));
+}
+
+test("the Joystick option from the settings file starts with a pad, and fails without", async (t) => {
+  const server = await serve(site());
+  t.after(() => server.close());
+  for (const withPad of [true, false]) {
+    await t.test(withPad ? "a pad plugged in" : "no pad", async () => {
+      const b = await launch();
+      try {
+        const page = await game.open(b.browser, server.url, stubGamepads);
+        await game.waitForOptionsWindow(page);
+        await putSettings(page, game.settingsText(1, 0, 1, 0));
+        await page.reload({ waitUntil: "load" });
+        await game.waitForOptionsWindow(page);
+        if (withPad) await plug(page, true);
+        await page.keyboard.press("Space");  // Start Game has the focus
+        if (withPad) {
+          await game.waitForScreen(page, 640, 480);
+          assert.equal(await page.$eval("#error", (d) => d.open), false);
+        } else {
+          await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
+          assert.equal(await page.$eval("#error-text", (e) => e.textContent), "Failed to Initialize Joystick");
+        }
+      } finally {
+        await b.close();
+      }
+    });
+  }
+});

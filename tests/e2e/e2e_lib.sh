@@ -59,24 +59,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # Full screen and the close box need a window manager under Xvfb.
-# One that gives up at start (it found no display) is started again.
-e2e_start_wm() {
-  local wm try i
-  for try in 1 2 3; do
-    openbox >>"$E2E_XDIR/openbox.log" 2>&1 &
-    wm=$!
-    E2E_PIDS+=("$wm")
-    for i in $(seq $((E2E_START_SECONDS * 10))); do
-      wmctrl -m >/dev/null 2>&1 && return 0
-      kill -0 "$wm" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$wm" 2>/dev/null && break
-  done
-  echo "--- openbox output ---"
-  cat "$E2E_XDIR/openbox.log"
-  e2e_fail "window manager did not start"
-}
+e2e_start_wm() { displays_start_wm; }
 
 # e2e_game_dir QUENDRIX useKeys useAudio useWin hiScore: a folder with a copy of the game
 # and its settings file, whose time stamp is set far back so a rewrite shows.

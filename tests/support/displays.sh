@@ -5,16 +5,19 @@
 # started first. Sourced, not run; the caller calls displays_clean_up on exit.
 #
 #   displays_need_tools TOOL...      fails unless every tool is on PATH
-#   displays_start_xvfb WxHxD        a private Xvfb; DISPLAY points at it
+#   displays_start_xvfb WxHxD        a private Xvfb; DISPLAY points at it, and
+#                                    DISPLAYS_X_PID is its process id
 #   displays_start_xorg_dummy KIND   a private Xorg with the dummy video driver and the
 #                                    modes of KIND (tools/bench_window/xorg_dummy.sh);
-#                                    DISPLAY points at it
+#                                    DISPLAY points at it, DISPLAYS_X_PID is its pid
 #   displays_start_weston W H SCALE [xwayland]
 #                                    (W x H in the output's own units: its window
 #                                    in the X server is SCALE times that)
 #                                    weston on the current DISPLAY, as the player (see
 #                                    scripts/player_lib.sh); WAYLAND_DISPLAY, XDG_RUNTIME_DIR
 #                                    and, with xwayland, XWAYLAND_DISPLAY are set
+#   displays_start_wm                openbox on the current DISPLAY (full screen and the
+#                                    close box need a window manager)
 #   displays_find_window NAME        the id of the top-level X window named NAME, in
 #                                    FOUND_WINDOW (weston's own is "Weston Compositor")
 #   displays_clean_up                stops everything started here
@@ -64,6 +67,7 @@ displays_start_xvfb() {
     >"$DISPLAYS_DIR/xvfb.log" 2>&1 &
   pid=$!
   DISPLAYS_PIDS+=("$pid")
+  DISPLAYS_X_PID=$pid
   # The number comes a moment before the server takes connections: wait until one gets in.
   for i in $(seq $((DISPLAYS_START_SECONDS * 10))); do
     if [ -z "${DISPLAY:-}" ] && grep -q '^[0-9][0-9]*$' "$DISPLAYS_DIR/xvfb.display"; then
@@ -84,6 +88,28 @@ displays_start_xorg_dummy() {
   xorg_dummy_start "$1" "$DISPLAYS_DIR/xorg" ||
     displays_fail "Xorg with the dummy driver did not start"
   DISPLAYS_PIDS+=("$XORG_PID")
+  DISPLAYS_X_PID=$XORG_PID
+}
+
+# One that gives up at start (it found no display) is started again.
+displays_start_wm() {
+  local pid try i
+  displays_need_tools openbox wmctrl
+  displays_scratch
+  for try in 1 2 3; do
+    openbox >>"$DISPLAYS_DIR/openbox.log" 2>&1 &
+    pid=$!
+    DISPLAYS_PIDS+=("$pid")
+    for i in $(seq $((DISPLAYS_START_SECONDS * 10))); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && break
+  done
+  echo "--- openbox output ---"
+  cat "$DISPLAYS_DIR/openbox.log"
+  displays_fail "window manager did not start"
 }
 
 # Weston's x11 backend draws its output into a window of the X server it runs on and reads

@@ -28,8 +28,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/xorg_dummy.sh"
 . "$here/bench_lib.sh"
+. "$here/../../tests/support/displays.sh"
 seconds=60
 runs=1
 build=${BUILD_DIR:-$here/../../build}
@@ -57,9 +57,7 @@ if [ "$seconds" -lt $((steady_from + steady_margin + 5)) ]; then
   echo "--seconds must be at least $((steady_from + steady_margin + 5))" >&2
   exit 2
 fi
-for tool in xdotool wmctrl openbox xrandr; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-done
+displays_need_tools xdotool wmctrl openbox xrandr
 [ -x "$game" ] || { echo "no game at $game (build target quendrix)" >&2; exit 1; }
 [ -x "$bare" ] || { echo "no bare loop at $bare (build target bench-bare-sdl-loop)" >&2; exit 1; }
 game=$(realpath "$game")
@@ -68,33 +66,24 @@ bare=$(realpath "$bare")
 
 work=$(mktemp -d)
 pids=()
-WM_PID=""
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  [ -n "$WM_PID" ] && { kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; }
-  xorg_dummy_stop
+  displays_clean_up
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# One display of each kind in turn: its X server and window manager, then both stopped.
 start_display() {
-  local dir=$work/x-$1
-  mkdir -p "$dir"
-  xorg_dummy_start "$1" "$dir" || exit 1
-  openbox >"$dir/openbox.log" 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-  wmctrl -m >/dev/null 2>&1 || { echo "window manager did not start" >&2; exit 1; }
+  displays_start_xorg_dummy "$1"
+  displays_start_wm
 }
 
 stop_display() {
-  kill "$WM_PID" 2>/dev/null
-  wait "$WM_PID" 2>/dev/null
-  WM_PID=""
-  [ -n "$keep" ] && cp "$work/x-$1/xorg.log" "$keep/xorg-$1.log" 2>/dev/null
-  xorg_dummy_stop
+  [ -n "$keep" ] && cp "$DISPLAYS_DIR/xorg/xorg.log" "$keep/xorg-$1.log" 2>/dev/null
+  displays_clean_up
 }
 
 now() { date +%s.%N; }

@@ -44,7 +44,6 @@ while [ $# -gt 0 ]; do
     --bare) bare=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    --inner) inner=1; shift ;;
     *) echo "usage: $0 [--runs N] [--seconds S] [--bare PATH] [--game PATH] [--keep DIR]" >&2; exit 2 ;;
   esac
 done
@@ -58,18 +57,11 @@ if [ "$seconds" -lt $((steady_from + steady_for + 1)) ]; then
   exit 2
 fi
 
-# Outside: start again under xvfb-run, which gives this script its own X server.
-if [ -z "${inner:-}" ]; then
-  for tool in xvfb-run xdotool wmctrl openbox; do
-    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-  done
-  [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (package time)" >&2; exit 1; }
-  [ -x "$bare" ] || { echo "no bare loop at $bare (build target bench-bare-sdl-loop)" >&2; exit 1; }
-  [ -x "$game" ] || { echo "no game at $game (build target quendrix)" >&2; exit 1; }
-  args=(--inner --runs "$runs" --seconds "$seconds" --bare "$bare" --game "$game")
-  [ -n "$keep" ] && args+=(--keep "$keep")
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "${args[@]}"
-fi
+. "$here/../../tests/support/displays.sh"
+displays_need_tools xdotool
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time (package time)" >&2; exit 1; }
+[ -x "$bare" ] || { echo "no bare loop at $bare (build target bench-bare-sdl-loop)" >&2; exit 1; }
+[ -x "$game" ] || { echo "no game at $game (build target quendrix)" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -77,19 +69,17 @@ cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  displays_clean_up
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || { echo "window manager did not start" >&2; exit 1; }
+displays_start_xvfb 1024x768x24
+displays_start_wm
 
 # The X server does the last copy of every software-presented frame: its CPU over the
 # same steady window is shown beside the program's.
-xserver=$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null)
-kill -0 "${xserver:-0}" 2>/dev/null || xserver=""
+xserver=$DISPLAYS_X_PID
 
 # sample PID NAME: the CPU share over the steady window starting now, and the resident
 # memory and thread count at its end, into $work/NAME.sample; the memory map into --keep.

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices.h"
 #include "platform/os_event.h"
+#include "platform/window_handle.h"
 
 // The standard button controls of one dialog-like window, with the classic behaviour:
 // Tab and Shift+Tab move the focus in creation order over enabled tab stops, Space on the

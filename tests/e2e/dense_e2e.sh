@@ -26,7 +26,7 @@ scaled() { echo $((($1 * percent + 50) / 100)); }
 E2E_SCREEN=3840x2160x24
 e2e_in_xvfb
 echo "Xft.dpi: $dpi" | xrdb -merge || e2e_fail "xrdb could not set Xft.dpi"
-e2e_start_wm
+displays_start_wm
 
 e2e_game_dir "$game" 0 0 1 0
 player_home=$(player_home)

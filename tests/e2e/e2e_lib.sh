@@ -58,9 +58,6 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Full screen and the close box need a window manager under Xvfb.
-e2e_start_wm() { displays_start_wm; }
-
 # e2e_game_dir QUENDRIX useKeys useAudio useWin hiScore: a folder with a copy of the game
 # and its settings file, whose time stamp is set far back so a rewrite shows.
 e2e_game_dir() {
@@ -97,17 +94,11 @@ e2e_wait_exit() {
 # e2e_wait_window TITLE WIDTH HEIGHT SECONDS: the id of a visible window of that title and
 # size, in WINDOW_ID.
 e2e_wait_window() {
-  local i id
-  for i in $(seq $(($4 * 10))); do
-    e2e_running || e2e_fail "the game ended while waiting for '$1' ${2}x${3}"
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
-        WINDOW_ID=$id
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
+  if displays_wait_window "$1" "${2}x${3}" "$4" "$GAME_PID"; then
+    WINDOW_ID=$FOUND_WINDOW
+    return 0
+  fi
+  e2e_running || e2e_fail "the game ended while waiting for '$1' ${2}x${3}"
   e2e_fail "no window '$1' of ${2}x${3} within $4 s"
 }
 

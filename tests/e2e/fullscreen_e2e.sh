@@ -24,9 +24,7 @@ kind=$3
 renderer=${4:-}
 [ -x "$game" ] || e2e_fail "no game at $game"
 [ -x "$check" ] || e2e_fail "no screenshot checker at $check"
-for tool in xdotool wmctrl openbox xrandr import; do
-  command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool"
-done
+displays_need_tools xdotool wmctrl openbox xrandr import
 # The window, the mode while playing, the picture's rectangle and its whole-number scale
 # (0: sharp-bilinear, no blocks to check), the desktop's mode.
 desktop_re='^1920x1080 60\.'
@@ -44,7 +42,7 @@ displays_start_xorg_dummy "$kind"
 desktop=$(xorg_current_mode)
 [[ "$desktop" =~ $desktop_re ]] || e2e_fail "desktop mode is '$desktop' before the game"
 
-e2e_start_wm
+displays_start_wm
 e2e_game_dir "$game" 0 0 0 0
 export QUENDRIX_FRAME_LOG=$E2E_DIR/frames.log
 if [ -n "$renderer" ]; then

@@ -31,7 +31,7 @@ game=$1
 scenario=$2
 [ -x "$game" ] || e2e_fail "no game at $game"
 
-e2e_start_wm
+displays_start_wm
 case "$scenario" in
   escape)
     e2e_game_dir "$game" 0 0 0 123

@@ -8,9 +8,8 @@ build=$2
 app_id=io.github.quendrix.Quendrix
 icon_sizes=(32 48 64 128 256)
 
-for tool in cmake cpack dpkg-deb desktop-file-validate appstreamcli convert compare; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
-done
+. "$(cd "$(dirname "$0")" && pwd)/../support/displays.sh"
+displays_need_tools cmake cpack dpkg-deb desktop-file-validate appstreamcli convert compare
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,9 +4,8 @@
 # informational tags are printed but pass).
 set -euo pipefail
 build=$1
-for tool in cpack lintian; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
-done
+. "$(cd "$(dirname "$0")" && pwd)/../support/displays.sh"
+displays_need_tools cpack lintian
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 \

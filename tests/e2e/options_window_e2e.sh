@@ -8,7 +8,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
-command -v cmp >/dev/null || { echo "missing tool: cmp"; exit 1; }
+displays_need_tools cmp
 [ -x "${1:-}" ] || { echo "usage: $0 QUENDRIX_EXECUTABLE"; exit 2; }
 exe=$(readlink -f "$1")
 e2e_in_xvfb
@@ -27,27 +27,16 @@ bad() { echo "FAIL: $*"; fail=1; }
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
-e2e_start_wm
+displays_start_wm
 
 game_dir="$work/game"
 mkdir "$game_dir"
 cp "$exe" "$game_dir/quendrix"
 ini="$game_dir/Quendrix.ini"
 
-# Visible windows titled exactly "Quendrix" whose client area is WIDTHxHEIGHT.
-find_window() {
-  local size=$1 tries=$2 w
-  for _ in $(seq "$tries"); do
-    for w in $(xdotool search --onlyvisible --name '^Quendrix$' 2>/dev/null); do
-      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
-        echo "$w"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
+# The visible window titled exactly "Quendrix" whose client area is WIDTHxHEIGHT, in
+# FOUND_WINDOW; fails after 30 s or once the game has ended.
+find_window() { displays_wait_window Quendrix "$1" 30 "$game_pid"; }
 
 # Waits up to 15 s for the game to end; its exit code goes into $rc ("timeout" if none).
 wait_exit() {
@@ -75,10 +64,10 @@ start_game() {
 # --- run 1: Space starts a windowed game without sound, Escape ends it ---
 printf '; the first line\n[settings]\nuseWin=1\nuseAudio = 0\nhiScore = 120\n' >"$ini"
 start_game
-if options=$(find_window 192x190 300); then
-  e2e_press_until_gone "$options" space "Space on the options window did not start the game"
-  if game=$(find_window 640x480 300); then
-    e2e_focus "$game"
+if find_window 192x190; then
+  e2e_press_until_gone "$FOUND_WINDOW" space "Space on the options window did not start the game"
+  if find_window 640x480; then
+    e2e_focus "$FOUND_WINDOW"
     # The game reads the keyboard once a frame, and only once it has seen the focus.
     sleep 0.5
     xdotool keydown Escape
@@ -101,8 +90,8 @@ cmp "$work/expected.ini" "$ini" || { bad "settings file after run 1"; od -c "$in
 printf '[Settings]\nhiScore = 77 ; kept as it is\n' >"$ini"
 cp "$ini" "$work/before.ini"
 start_game
-if options=$(find_window 192x190 300); then
-  wmctrl -ic "$options"
+if find_window 192x190; then
+  wmctrl -ic "$FOUND_WINDOW"
 else
   bad "no options window in run 2"
 fi

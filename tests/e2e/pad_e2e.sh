@@ -17,9 +17,9 @@ pad_library=$2
 option=$3
 [ -x "$game" ] || e2e_fail "no game at $game"
 [ -f "$pad_library" ] || e2e_fail "no virtual pad at $pad_library"
-command -v import >/dev/null || e2e_fail "missing tool: import"
+displays_need_tools import
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 
 case "$option" in
   keyboard) use_keys=0 ;;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,14 +128,27 @@ OsEvent Key(OsEvent::Type t, int key) {
 }  // namespace
 
 // The window's text is drawn from the baked glyphs, so every build (Linux, Windows, the
-// page's, which compares itself with this one) paints these very pixels. After a
-// deliberate change, QX_UPDATE_GOLDEN=1 rewrites the picture.
-TEST(DialogPicture, OptionsWindowIsTheGoldenPicture) {
-  const std::string golden = std::string(QX_SOURCE_DIR) + "/tests/golden/options_window.png";
+// page's, which compares itself with the opening picture) paints these very pixels. Each
+// golden picture is one state of the window: as it opens (Start Game focused), with the
+// focus on a check box, and with a button held down. After a deliberate change,
+// QX_UPDATE_GOLDEN=1 rewrites the pictures.
+struct GoldenState {
+  const char* file;            // in tests/golden/
+  std::vector<OsEvent> events;  // sent to the window as it opens
+  std::size_t shown;           // which of the states it showed: 0 is the opening one
+};
+
+void PrintTo(const GoldenState& state, std::ostream* out) { *out << state.file; }
+
+class DialogGolden : public ::testing::TestWithParam<GoldenState> {};
+
+TEST_P(DialogGolden, OptionsWindowIsTheGoldenPicture) {
+  const GoldenState& state = GetParam();
+  const std::string golden = std::string(QX_SOURCE_DIR) + "/tests/golden/" + state.file;
   ControlsPicture pic;
-  const auto states = OptionsWindowStates(0, 1, 0, {});
-  ASSERT_FALSE(states.empty());
-  pic.Paint(states.front());
+  const auto states = OptionsWindowStates(0, 1, 0, state.events);
+  ASSERT_GT(states.size(), state.shown);
+  pic.Paint(states[state.shown]);
   ASSERT_TRUE(pic.ok());
   const RgbPicture painted = pic.Rgb24();
   if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
@@ -156,6 +170,21 @@ TEST(DialogPicture, OptionsWindowIsTheGoldenPicture) {
   }
   EXPECT_EQ(differing, 0) << "pixels differ from " << golden << ", the first at " << first;
 }
+
+// Tab goes Start Game, Keyboard, (Joystick is disabled), Use Audio.
+INSTANTIATE_TEST_SUITE_P(
+    golden, DialogGolden,  // so that `ctest -R golden` rewrites these with the frames
+    ::testing::Values(
+        GoldenState{"options_window.png", {}, 0},
+        GoldenState{"options_window_check_box_focused.png",
+                    {Key(OsEvent::Type::KeyDown, kTab), Key(OsEvent::Type::KeyDown, kTab)}, 2},
+        GoldenState{"options_window_button_held.png", {Key(OsEvent::Type::KeyDown, kSpace)}, 1}),
+    [](const ::testing::TestParamInfo<GoldenState>& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      std::erase(name, '_');
+      return name;
+    });
 
 TEST(DialogPicture, OptionsWindowLooksLikeAClassicDialog) {
   ControlsPicture pic;

@@ -4,7 +4,8 @@
 # it). Each server is started by this shell and stopped by its own process id, the last
 # started first. Sourced, not run; the caller calls displays_clean_up on exit.
 #
-#   displays_need_tools TOOL...      fails unless every tool is on PATH
+#   displays_need_tools TOOL...      fails unless every tool is a program on PATH (a
+#                                    shell function of that name does not count)
 #   displays_start_xvfb WxHxD        a private Xvfb; DISPLAY points at it, and
 #                                    DISPLAYS_X_PID is its process id
 #   displays_start_xorg_dummy KIND   a private Xorg with the dummy video driver and the
@@ -16,10 +17,15 @@
 #                                    weston on the current DISPLAY, as the player (see
 #                                    scripts/player_lib.sh); WAYLAND_DISPLAY, XDG_RUNTIME_DIR
 #                                    and, with xwayland, XWAYLAND_DISPLAY are set
-#   displays_start_wm                openbox on the current DISPLAY (full screen and the
-#                                    close box need a window manager)
+#   displays_start_wm                openbox on the current DISPLAY, once the window
+#                                    manager answers (full screen and the close box
+#                                    need one)
 #   displays_find_window NAME        the id of the top-level X window named NAME, in
 #                                    FOUND_WINDOW (weston's own is "Weston Compositor")
+#   displays_wait_window TITLE WxH SECONDS [PID]
+#                                    waits for a visible window titled exactly TITLE
+#                                    whose client area is WxH, its id in FOUND_WINDOW;
+#                                    fails after SECONDS, or once process PID has ended
 #   displays_clean_up                stops everything started here
 
 displays_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -44,7 +50,7 @@ displays_fail() {
 displays_need_tools() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || displays_fail "missing tool: $tool (scripts/deps.sh test)"
+    type -P "$tool" >/dev/null || displays_fail "missing tool: $tool (scripts/deps.sh installs it)"
   done
 }
 
@@ -89,27 +95,6 @@ displays_start_xorg_dummy() {
     displays_fail "Xorg with the dummy driver did not start"
   DISPLAYS_PIDS+=("$XORG_PID")
   DISPLAYS_X_PID=$XORG_PID
-}
-
-# One that gives up at start (it found no display) is started again.
-displays_start_wm() {
-  local pid try i
-  displays_need_tools openbox wmctrl
-  displays_scratch
-  for try in 1 2 3; do
-    openbox >>"$DISPLAYS_DIR/openbox.log" 2>&1 &
-    pid=$!
-    DISPLAYS_PIDS+=("$pid")
-    for i in $(seq $((DISPLAYS_START_SECONDS * 10))); do
-      wmctrl -m >/dev/null 2>&1 && return 0
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && break
-  done
-  echo "--- openbox output ---"
-  cat "$DISPLAYS_DIR/openbox.log"
-  displays_fail "window manager did not start"
 }
 
 # Weston's x11 backend draws its output into a window of the X server it runs on and reads
@@ -157,10 +142,46 @@ displays_start_weston() {
   return 0
 }
 
+# One that gives up at start (it found no display) is started again.
+displays_start_wm() {
+  local wm try i
+  displays_need_tools openbox wmctrl
+  displays_scratch
+  for try in 1 2 3; do
+    openbox >>"$DISPLAYS_DIR/openbox.log" 2>&1 &
+    wm=$!
+    DISPLAYS_PIDS+=("$wm")
+    for i in $(seq $((DISPLAYS_START_SECONDS * 10))); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$wm" 2>/dev/null && break
+  done
+  echo "--- openbox output ---"
+  cat "$DISPLAYS_DIR/openbox.log"
+  displays_fail "window manager did not start"
+}
+
 displays_find_window() {
   FOUND_WINDOW=$(xwininfo -root -tree 2>/dev/null |
     awk -v name="\"$1" 'index($0, name) { print $1; exit }')
   [ -n "$FOUND_WINDOW" ]
+}
+
+displays_wait_window() {
+  local title=$1 size=$2 seconds=$3 pid=${4:-} i id
+  for i in $(seq $((seconds * 10))); do
+    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && return 1
+    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $size\$"; then
+        FOUND_WINDOW=$id
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
 }
 
 displays_clean_up() {

@@ -2,7 +2,7 @@
 // the settings file in the page's database.
 "use strict";
 
-const { waitFor, sleep } = require("./harness");
+const { serve, launch, site, waitFor, sleep } = require("./harness");
 const { readPng, writePng } = require("./png");
 
 // The options window's controls in its client area (x, y, width, height), as laid out by
@@ -34,6 +34,35 @@ async function open(browser, url, beforeLoad, setUp) {
   page.qxOpenedAt = Date.now();
   await page.goto(url, { waitUntil: "load" });
   return page;
+}
+
+// The set-up of a page test, written once: the site served (or `root`, or `server` that
+// the test serves already for several browsers), and a headless Chromium launched with
+// `args`. The browser, then a server started here, close when the test context `t` ends;
+// with `t` null the caller calls close(). Gives { server, browser, close }.
+async function browse(t, { server = null, root = null, args = [] } = {}) {
+  const own = server ? null : await serve(root || site());
+  let chromium = null;
+  const close = async () => {
+    if (chromium) await chromium.close();
+    if (own) await own.close();
+  };
+  if (t) t.after(close);
+  try {
+    chromium = await launch(args);
+  } catch (e) {
+    if (!t) await close();  // the caller never gets close()
+    throw e;
+  }
+  return { server: server || own, browser: chromium.browser, close };
+}
+
+// browse(), and the game's page opened in that browser (`beforeLoad` and `setUp` as for
+// open()). Gives { server, browser, page, close }.
+async function visit(t, { beforeLoad = null, setUp = null, ...where } = {}) {
+  const session = await browse(t, where);
+  session.page = await open(session.browser, session.server.url, beforeLoad, setUp);
+  return session;
 }
 
 // Frames of play presented so far, as the page counts them (frames that changed nothing
@@ -339,6 +368,6 @@ function parseSettings(text) {
 }
 
 module.exports = {
-  open, frames, canvas, canvasAndPicture, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
+  browse, visit, open, frames, canvas, canvasAndPicture, saveCanvas, differingPixels, waitForScreen, waitForOptionsWindow,
   clickControl, tapControl, holdButtons, padButton, kPadButtons, restartPromptShown, highScoreText, cannonX, moveCannonLeft, tap, scoreWithSpaceHeld, playWindowedAndScore, ended, readSettings, settingsText, parseSettings, kControls,
 };

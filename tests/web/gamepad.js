@@ -6,13 +6,8 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 
-const { serve, launch, waitFor, sleep } = require("./harness");
+const { waitFor, sleep } = require("./harness");
 const game = require("./game_page");
-
-const site = () => {
-  if (!process.env.QX_SITE) throw new Error("QX_SITE is not set (scripts/web.sh sets it)");
-  return process.env.QX_SITE;
-};
 
 // The standard layout's places.
 const kButton = { a: 0, trigger: 7, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
@@ -88,10 +83,7 @@ async function moveBy(page, hold, release, ms = 1000) {
 }
 
 test("a game controller plays the page", async (t) => {
-  const server = await serve(site());
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url, stubGamepads);
+  const { page } = await game.visit(t, { beforeLoad: stubGamepads });
   const helpShown = (id) => page.$eval(`#${id}`, (e) => e.offsetParent !== null);
   await game.waitForOptionsWindow(page);
   let startX = null;

@@ -1,5 +1,6 @@
 // What the browser tests share: a static server for build-web/ on 127.0.0.1, Debian's
-// Chromium started headless through puppeteer-core, and waiting.
+// Chromium started headless through puppeteer-core, and waiting. game_page.js puts them
+// together as a test's set-up (browse, visit).
 "use strict";
 
 const fs = require("fs");
@@ -114,4 +115,18 @@ async function waitFor(what, test, timeoutMs = 60000, stepMs = 50) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = { serve, launch, waitFor, sleep };
+// The site under test: build-web/, as scripts/web.sh names it.
+function site() {
+  if (!process.env.QX_SITE) throw new Error("QX_SITE is not set (scripts/web.sh sets it)");
+  return process.env.QX_SITE;
+}
+
+// `root` (the site unless named) served until the test context `t` ends, for a test
+// whose subtests each launch a browser of their own.
+async function served(t, root = null) {
+  const server = await serve(root || site());
+  t.after(() => server.close());
+  return server;
+}
+
+module.exports = { serve, launch, served, site, waitFor, sleep };

@@ -1,27 +1,57 @@
-// The picture's place in the page as the tests check it: the layout rule restated on its
-// own (whole device pixels per game pixel where they fill at least 85% of the height the
-// picture could have with its aspect kept, else the largest that fits, smooth), and what
-// a screenshot of the page shows of it.
+// The picture's place in the page as the tests check it: a table of where it goes, and
+// what a screenshot of the page shows of it.
 "use strict";
 
 const { readPng } = require("./png");
 
-const kMinWholeShare = 85;
+// Where the page puts the 640x480 picture, as the README's table of displays gives it: for
+// the page in a view of W x H CSS pixels at a ratio of device pixels to CSS pixels, the
+// stage that leaves (in device pixels: the view less the help line, or the whole screen in
+// full screen) and the picture's rectangle in the stage, with its whole-number scale or
+// "smooth" (sharp-bilinear). Whole scales fill at least 85% of the height the picture
+// could have; "with the controls" leaves the band of the touch controls beside it.
+const kLayouts = [
+  // how                  view (CSS)   ratio stage (device) x, y, width, height   scale
+  ["in the page", [1280, 800], 1, [1280, 761], [133, 0, 1014, 761], "smooth"],
+  ["in the page", [1366, 768], 1, [1366, 729], [197, 0, 972, 729], "smooth"],
+  ["in the page", [1280, 450], 1, [1280, 411], [366, 0, 548, 411], "smooth"],
+  ["in the page", [390, 844], 1, [390, 763], [0, 235, 390, 292], "smooth"],
+  ["in the page", [844, 390], 1, [844, 330], [202, 0, 440, 330], "smooth"],
+  ["in the page", [1280, 800], 1.25, [1600, 951], [166, 0, 1268, 951], "smooth"],
+  ["in the page", [1366, 768], 1.25, [1708, 911], [247, 0, 1214, 911], "smooth"],
+  ["in the page", [1280, 450], 1.25, [1600, 514], [480, 17, 640, 480], 1],
+  ["in the page", [390, 844], 1.25, [487, 954], [0, 294, 487, 365], "smooth"],
+  ["in the page", [844, 390], 1.25, [1055, 413], [252, 0, 550, 413], "smooth"],
+  ["in the page", [1280, 800], 1.5, [1920, 1142], [199, 0, 1522, 1142], "smooth"],
+  ["in the page", [1366, 768], 1.5, [2049, 1094], [384, 67, 1280, 960], 2],
+  ["in the page", [1280, 450], 1.5, [1920, 617], [549, 0, 822, 617], "smooth"],
+  ["in the page", [390, 844], 1.5, [585, 1145], [0, 353, 585, 438], "smooth"],
+  ["in the page", [844, 390], 1.5, [1266, 496], [313, 8, 640, 480], 1],
+  ["in the page", [1280, 800], 2, [2560, 1522], [320, 41, 1920, 1440], 3],
+  ["in the page", [1366, 768], 2, [2732, 1458], [406, 9, 1920, 1440], 3],
+  ["in the page", [1280, 450], 2, [2560, 822], [732, 0, 1096, 822], "smooth"],
+  ["in the page", [390, 844], 2, [780, 1526], [0, 470, 780, 585], "smooth"],
+  ["in the page", [844, 390], 2, [1688, 660], [404, 0, 880, 660], "smooth"],
+  ["in the page", [1280, 800], 3, [3840, 2283], [398, 0, 3044, 2283], "smooth"],
+  ["in the page", [1366, 768], 3, [4098, 2187], [769, 133, 2560, 1920], 4],
+  ["in the page", [1280, 450], 3, [3840, 1233], [1098, 0, 1644, 1233], "smooth"],
+  ["in the page", [390, 844], 3, [1170, 2289], [0, 706, 1170, 877], "smooth"],
+  ["in the page", [844, 390], 3, [2532, 990], [626, 15, 1280, 960], 2],
+  // 2x would fill 80% of the height: sharp-bilinear fills it all instead.
+  ["full screen", [1600, 1200], 1, [1600, 1200], [0, 0, 1600, 1200], "smooth"],
+  // A phone held sideways: the controls' bands of 492 device pixels at either side.
+  ["full screen with the controls", [844, 390], 3, [2532, 1170], [492, 4, 1548, 1161], "smooth"],
+  // ... where below them (a band of 264) the picture would be the smaller.
+  ["full screen with the controls below", [844, 390], 3, [2532, 1170], [662, 0, 1208, 906], "smooth"],
+];
 
-// The rule, for a picture of pw x ph on sw x sh device pixels.
-function expectedLayout(pw, ph, sw, sh) {
-  let fitW = sw, fitH = sh;
-  if (sw * ph >= sh * pw) fitW = Math.floor(sh * pw / ph);
-  else fitH = Math.floor(sw * ph / pw);
-  const whole = Math.min(Math.floor(sw / pw), Math.floor(sh / ph));
-  let l;
-  if (whole >= 1 && whole * ph * 100 >= kMinWholeShare * fitH)
-    l = { width: whole * pw, height: whole * ph, scale: whole, smooth: false };
-  else
-    l = { width: fitW, height: fitH, smooth: true };
-  l.x = Math.floor((sw - l.width) / 2);
-  l.y = Math.floor((sh - l.height) / 2);
-  return l;
+// The table's row for `how` the page shows, a view of [W, H] CSS pixels and a ratio:
+// { stage: [w, h], x, y, width, height, scale } (the rectangle in the stage).
+function expectedLayout(how, view, ratio) {
+  const row = kLayouts.find(([h, v, r]) => h === how && v[0] === view[0] && v[1] === view[1] && r === ratio);
+  if (!row) throw new Error(`no expected layout for ${how} ${view.join("x")} at ${ratio}x`);
+  const [, , , stage, [x, y, width, height], scale] = row;
+  return { stage, x, y, width, height, scale };
 }
 
 // Where the play canvas and the stage are, in device pixels of the page's view.

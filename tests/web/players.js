@@ -6,15 +6,10 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 
-const { serve, launch, waitFor, sleep } = require("./harness");
+const { served, site, waitFor, sleep } = require("./harness");
 const { readPng } = require("./png");
 const game = require("./game_page");
 const { expectedLayout, placement, screenshot, unevenBlock, litIn, overlaps } = require("./layout");
-
-const site = () => {
-  if (!process.env.QX_SITE) throw new Error("QX_SITE is not set (scripts/web.sh sets it)");
-  return process.env.QX_SITE;
-};
 
 // Views in CSS pixels, and device pixels per CSS pixel (a display's scale or a zoom).
 const kViews = [[1280, 800], [1366, 768], [1280, 450], [390, 844], [844, 390]];
@@ -36,35 +31,38 @@ async function laidOut(page) {
 // Each ratio is the display's own (as a 125% or 150% desktop, or a phone's): the page
 // is resized under a game in play, view after view, and laid out again each time.
 test("the picture fits the page's view at every size and zoom", async (t) => {
-  const server = await serve(site());
-  t.after(() => server.close());
+  const server = await served(t);
   for (const dpr of kRatios) {
-    const b = await launch([`--force-device-scale-factor=${dpr}`]);
+    // A deviceScaleFactor of 0 keeps the display's own.
+    const view = (width, height) => ({ width, height, deviceScaleFactor: 0 });
+    const session = await game.visit(null, { server, args: [`--force-device-scale-factor=${dpr}`],
+      setUp: (p) => p.setViewport(view(...kViews[0])) });
     try {
-      // A deviceScaleFactor of 0 keeps the display's own.
-      const view = (width, height) => ({ width, height, deviceScaleFactor: 0 });
-      const page = await game.open(b.browser, server.url, null, (p) => p.setViewport(view(...kViews[0])));
+      const { page } = session;
       await playWindowed(page);
       for (const [width, height] of kViews) {
         await t.test(`${width}x${height} at ${dpr}x`, async () => {
           await page.setViewport(view(width, height));
-          await checkPicture(page, dpr);
+          await checkPicture(page, [width, height], dpr);
         });
       }
       await t.test(`at ${dpr}x the console shows no error`, () => assert.deepEqual(page.qxErrors, []));
     } finally {
-      await b.close();
+      await session.close();
     }
   }
 });
 
-// The picture where the rule puts it in the stage, nothing cut off, the score line in
+// The picture where the table puts it in the stage, nothing cut off, the score line in
 // sight, and every game pixel a block of whole device pixels where the scale is whole.
-async function checkPicture(page, dpr) {
+async function checkPicture(page, cssView, dpr) {
   // Positions come back in 1/64 CSS pixel.
   const near = (a, b) => Math.abs(a - b) < 0.1;
-  let at, want, sw, sh;
-  const fits = () => near(at.picture.x, at.stage.x + want.x) && near(at.picture.y, at.stage.y + want.y) &&
+  const want = expectedLayout("in the page", cssView, dpr);
+  const smooth = want.scale === "smooth";
+  let at, sw, sh;
+  const fits = () => sw === want.stage[0] && sh === want.stage[1] &&
+    near(at.picture.x, at.stage.x + want.x) && near(at.picture.y, at.stage.y + want.y) &&
     near(at.picture.width, want.width) && near(at.picture.height, want.height);
   // Laid out again within a frame or two of the program's.
   await waitFor("the picture laid out", async () => {
@@ -72,13 +70,13 @@ async function checkPicture(page, dpr) {
     at = await placement(page);
     sw = Math.floor(at.stage.width + 1e-6);
     sh = Math.floor(at.stage.height + 1e-6);
-    want = expectedLayout(640, 480, sw, sh);
     return fits();
   }, 1000, 0).catch(() => {});
   const got = at.picture;
   assert.equal(at.dpr, dpr);
-  assert.ok(fits(), `the rule's rectangle ${JSON.stringify(want)} in ${sw}x${sh}: got ${JSON.stringify(got)}`);
-  assert.equal(at.scale, want.smooth ? "smooth" : String(want.scale));
+  assert.deepEqual([sw, sh], want.stage, "the stage: the view less the help line");
+  assert.ok(fits(), `the table's rectangle ${JSON.stringify(want)} in ${sw}x${sh}: got ${JSON.stringify(got)}`);
+  assert.equal(at.scale, String(want.scale));
   assert.ok(got.x >= 0 && got.y >= 0 && got.x + got.width <= at.view.width + 0.1 &&
     got.y + got.height <= at.view.height + 0.1, "nothing cut off");
   const shot = await screenshot(page);
@@ -91,7 +89,7 @@ async function checkPicture(page, dpr) {
   const { shown, picture: whole } = await game.canvasAndPicture(page);
   const diff = game.differingPixels(shown, whole);
   assert.equal(diff.count, 0, `the canvas differs from the picture, first at ${diff.first}`);
-  if (!want.smooth) {
+  if (!smooth) {
     const uneven = unevenBlock(shot, picture.x, picture.y, want.scale, 640, 480);
     assert.equal(uneven, null, `every game pixel a ${want.scale}x${want.scale} block`);
   }
@@ -103,10 +101,7 @@ const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, 
 const kMinButtonCss = 44;
 
 test("a phone plays by touch alone", async (t) => {
-  const server = await serve(site());
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url, null, (p) => p.setViewport(kPhone));
+  const { page } = await game.visit(t, { setUp: (p) => p.setViewport(kPhone) });
   await game.waitForOptionsWindow(page);
   let startX = null;  // where a new game's cannon is seen
 
@@ -214,10 +209,7 @@ async function mouseHold(page, names) {
 // Without a touch screen the controls are the player's choice, kept between visits, and
 // work with a mouse as with a finger.
 test("the touch controls on a desktop, when the player asks", async (t) => {
-  const server = await serve(site());
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { page } = await game.visit(t);
   await game.waitForOptionsWindow(page);
   const toggle = await page.$("#pad-toggle");
   assert.equal(await toggle.evaluate((e) => e.getAttribute("aria-pressed")), "false", "off without touch");
@@ -234,17 +226,13 @@ test("the touch controls on a desktop, when the player asks", async (t) => {
   assert.deepEqual(page.qxErrors, []);
 });
 
-// The controls' bands, beside the picture or below it (CSS pixels): two buttons of 64 and
-// three gaps of 12 across, one button and two gaps down.
+// The controls' band beside the picture (CSS pixels): two buttons of 64 and three gaps of
+// 12 across (below it, one button and two gaps down would leave the picture smaller).
 const kSideBand = 2 * 64 + 3 * 12;
-const kBelowBand = 64 + 2 * 12;
 
 test("a phone held sideways plays full screen, the controls beside the picture", async (t) => {
-  const server = await serve(site());
-  const b = await launch(["--force-device-scale-factor=3"]);
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url, null, (p) => p.setViewport(
-    { width: 844, height: 390, deviceScaleFactor: 0, isMobile: true, hasTouch: true }));
+  const { page } = await game.visit(t, { args: ["--force-device-scale-factor=3"], setUp: (p) => p.setViewport(
+    { width: 844, height: 390, deviceScaleFactor: 0, isMobile: true, hasTouch: true }) });
   await game.waitForOptionsWindow(page);
   // The defaults of a first visit: full screen.
   await game.tapControl(page, "Start Game");
@@ -253,13 +241,14 @@ test("a phone held sideways plays full screen, the controls beside the picture",
   await laidOut(page);
   const at = await placement(page);
   assert.deepEqual([at.stage.width, at.stage.height], [at.view.width, at.view.height], "the stage is the screen");
-  // Whichever of the two places leaves the picture the larger.
-  const side = kSideBand * at.dpr, below = kBelowBand * at.dpr;
-  const beside = expectedLayout(640, 480, at.view.width - 2 * side, at.view.height);
-  const under = expectedLayout(640, 480, at.view.width, at.view.height - below);
-  assert.ok(beside.width > under.width, "sideways, the controls go beside");
+  // Whichever of the two places leaves the picture the larger: beside.
+  const beside = expectedLayout("full screen with the controls", [844, 390], 3);
+  const under = expectedLayout("full screen with the controls below", [844, 390], 3);
+  assert.deepEqual([at.view.width, at.view.height], beside.stage);
+  assert.equal(Math.round(at.dpr * kSideBand), beside.x, "the band beside: two buttons and three gaps");
+  assert.ok(Math.round(at.picture.width) > under.width, "sideways, the controls go beside");
   assert.deepEqual([at.picture.x, at.picture.y, at.picture.width, at.picture.height].map(Math.round),
-    [side + beside.x, beside.y, beside.width, beside.height]);
+    [beside.x, beside.y, beside.width, beside.height]);
   assert.equal(at.pad.length, 4);
   for (const button of at.pad) assert.ok(!overlaps(button, at.picture), "no control over the picture");
   const shot = await screenshot(page);
@@ -287,13 +276,10 @@ function formationPlace(img) {
 }
 
 test("a tab hidden for ten seconds finds the game as it was", async (t) => {
-  const server = await serve(site());
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { browser, page } = await game.visit(t);
   await playWindowed(page);
   await sleep(1500);
-  const other = await b.browser.newPage();
+  const other = await browser.newPage();
   await other.bringToFront();
   await waitFor("the page hidden", () => page.evaluate(() => document.visibilityState === "hidden"), 5000);
   // The frame in which the page was hidden has run; from then on none.
@@ -328,11 +314,8 @@ test("a tab hidden for ten seconds finds the game as it was", async (t) => {
 });
 
 test("a web app: installable, and played offline after one visit", async (t) => {
-  const server = await serve(site());
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
   // The default profile: Chromium will not install from an incognito one.
-  const page = await game.open(b.browser, server.url);
+  const { server, page } = await game.visit(t);
   await game.waitForOptionsWindow(page);
 
   await t.test("the manifest and the icons", async () => {
@@ -409,21 +392,19 @@ function writeAsBuilt(folder, name, text) {
 }
 
 // A copy of the site in a scratch folder, served, with a browser; `make(folder)` lays it
-// out. Both go, with the folder, when the test ends.
+// out. Both go, then the folder, when the test ends.
 async function serveCopy(t, make) {
   const fs = require("node:fs");
   const os = require("node:os");
   const path = require("node:path");
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "qx-site-"));
   make(folder);
-  const server = await serve(folder);
-  const b = await launch();
+  const session = await game.browse(null, { root: folder });
   t.after(async () => {
-    await b.close();
-    await server.close();
+    await session.close();
     fs.rmSync(folder, { recursive: true, force: true });
   });
-  return { folder, server, b };
+  return { folder, ...session };
 }
 
 // A new build on the host: its worker installs beside the first one's, fetches its files
@@ -432,8 +413,8 @@ async function serveCopy(t, make) {
 test("a new build replaces the one cached", async (t) => {
   const fs = require("node:fs");
   const path = require("node:path");
-  const { folder, server, b } = await serveCopy(t, (f) => fs.cpSync(site(), f, { recursive: true }));
-  const page = await game.open(b.browser, server.url);
+  const { folder, server, browser } = await serveCopy(t, (f) => fs.cpSync(site(), f, { recursive: true }));
+  const page = await game.open(browser, server.url);
   await game.waitForOptionsWindow(page);
   const cacheNames = () => page.evaluate(() => caches.keys());
   const first = await waitFor("the first build cached", async () => {
@@ -473,7 +454,7 @@ test("two builds under two paths of one site each play offline", async (t) => {
   const fs = require("node:fs");
   const path = require("node:path");
   const builds = { a: null, b: "fedcba9876543210" };
-  const { server, b } = await serveCopy(t, (folder) => {
+  const { server, browser } = await serveCopy(t, (folder) => {
     for (const [name, id] of Object.entries(builds)) {
       const dir = path.join(folder, "games", name);
       fs.cpSync(site(), dir, { recursive: true });
@@ -496,7 +477,7 @@ test("two builds under two paths of one site each play offline", async (t) => {
   const pages = {};
   for (const name of Object.keys(builds)) {
     const scope = `/games/${name}/`;
-    pages[name] = await game.open(b.browser, server.url + scope.slice(1));
+    pages[name] = await game.open(browser, server.url + scope.slice(1));
     await game.waitForOptionsWindow(pages[name]);
     await cachedAndControlled(pages[name], scope);
   }

@@ -8,12 +8,13 @@
 "use strict";
 
 const test = require("node:test");
+const { describe, it, before, after } = test;
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
-const { serve, launch, waitFor, sleep } = require("./harness");
+const { served, waitFor, sleep } = require("./harness");
 const { readPng } = require("./png");
 const { runSim, assertSame, checkScenario, scenarioFiles, kInlineScenarios } = require("./sim_parity");
 const game = require("./game_page");
@@ -51,166 +52,172 @@ test("the simulator built for Node gives the Linux simulator's bytes", async (t)
   });
 });
 
-test("the page in headless Chromium", async (t) => {
+// Where a failure leaves its pictures.
+function shots() {
+  const dir = path.join(env("QX_SITE"), "..", "build-web-test");
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+test("the page's files stay within 2 MB compressed", () => {
   const site = env("QX_SITE");
-  const server = await serve(site);
-  const shots = path.join(site, "..", "build-web-test");
-  fs.mkdirSync(shots, { recursive: true });
-  t.after(() => server.close());
+  let total = 0;
+  for (const name of fs.readdirSync(site)) {
+    const file = path.join(site, name);
+    if (/\.(gz|br)$/.test(name)) continue;  // a host sends these instead, not beside
+    if (fs.statSync(file).isFile()) total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  assert.ok(total > 100 * 1024, `a real program (${total} bytes)`);
+  assert.ok(total <= 2 * 1024 * 1024, `${total} bytes compressed`);
+});
 
-  await t.test("the page's files stay within 2 MB compressed", () => {
-    let total = 0;
-    for (const name of fs.readdirSync(site)) {
-      const file = path.join(site, name);
-      if (/\.(gz|br)$/.test(name)) continue;  // a host sends these instead, not beside
-      if (fs.statSync(file).isFile()) total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-    }
-    assert.ok(total > 100 * 1024, `a real program (${total} bytes)`);
-    assert.ok(total <= 2 * 1024 * 1024, `${total} bytes compressed`);
+// The same bytes inside: a copy left from an earlier build would send that build.
+test("each file has its gzip and brotli copies beside it, the same bytes inside", () => {
+  const site = env("QX_SITE");
+  const names = fs.readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n) &&
+    fs.statSync(path.join(site, n)).isFile());
+  assert.ok(names.includes("quendrix.wasm"), names.join(", "));
+  for (const name of names) {
+    const whole = fs.readFileSync(path.join(site, name));
+    const gz = fs.readFileSync(path.join(site, name + ".gz"));
+    const br = fs.readFileSync(path.join(site, name + ".br"));
+    assert.ok(zlib.gunzipSync(gz).equals(whole), `${name}.gz`);
+    assert.ok(zlib.brotliDecompressSync(br).equals(whole), `${name}.br`);
+  }
+});
+
+test("without WebAssembly the page says so", async (t) => {
+  const { server, page } = await game.visit(t, { beforeLoad: () => { delete window.WebAssembly; } });
+  const text = await page.$eval("#status-text", (e) => e.textContent);
+  assert.match(text, /needs WebAssembly/);
+  assert.equal(await page.$eval("#status", (e) => e.hidden), false);
+  assert.ok(!server.requests.includes("/quendrix.js"), "the program is not fetched");
+});
+
+// One page played through, step by step: each step starts where the one before left it.
+describe("a player's session: options, play, the end, a reload", () => {
+  let session, page;
+  let first;              // the options window as it opened
+  let chosen;             // as it was left for Start Game
+  let fileAfterFirstRun;  // the settings file the first run wrote
+  before(async () => {
+    session = await game.visit(null);
+    page = session.page;
+  });
+  after(() => session?.close());
+
+  it("the shell is our own", async () => {
+    assert.equal(await page.title(), "Quendrix");
+    const icons = await page.$$eval("link[rel=icon]", (l) => l.map((e) => e.href));
+    assert.ok(icons.some((h) => h.endsWith("/favicon.png")));
+    const icon = await page.evaluate(async (h) => {
+      const r = await fetch(h);
+      return { ok: r.ok, type: r.headers.get("Content-Type") };
+    }, icons[0]);
+    assert.deepEqual(icon, { ok: true, type: "image/png" });
+    assert.match(await page.$eval("#help", (e) => e.textContent), /Tab.*Space.*Esc/s);
+    // Loading showed a progress bar; once the program runs, the status line is gone and
+    // the canvas stands on black.
+    assert.equal(await page.$eval("#progress", (e) => e.tagName), "PROGRESS");
+    await waitFor("the status line gone", () => page.$eval("#status", (e) => e.hidden), 10000);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+      "rgb(0, 0, 0)");
   });
 
-  // The same bytes inside: a copy left from an earlier build would send that build.
-  await t.test("each file has its gzip and brotli copies beside it, the same bytes inside", () => {
-    const names = fs.readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n) &&
-      fs.statSync(path.join(site, n)).isFile());
-    assert.ok(names.includes("quendrix.wasm"), names.join(", "));
-    for (const name of names) {
-      const whole = fs.readFileSync(path.join(site, name));
-      const gz = fs.readFileSync(path.join(site, name + ".gz"));
-      const br = fs.readFileSync(path.join(site, name + ".br"));
-      assert.ok(zlib.gunzipSync(gz).equals(whole), `${name}.gz`);
-      assert.ok(zlib.brotliDecompressSync(br).equals(whole), `${name}.br`);
-    }
+  it("the options window is the desktop build's picture", async () => {
+    first = await game.waitForOptionsWindow(page);
+    const desktop = readPng(env("QX_OPTIONS_PNG"));
+    assert.deepEqual([first.width, first.height], [desktop.width, desktop.height]);
+    // The same glyphs at the same places; the edges of the letters are blended onto the
+    // face colour by SDL's SIMD code on the desktop and its plain C in the browser,
+    // which round a level or few apart. A glyph a pixel off differs by far more.
+    const diff = game.differingPixels(first, desktop, kBlendRounding);
+    if (diff.count) game.saveCanvas(path.join(shots(), "options_window.png"), first);
+    assert.equal(diff.count, 0, `pixels that differ, the first at ${diff.first}`);
   });
 
-  await t.test("without WebAssembly the page says so", async () => {
-    const b = await launch();
-    try {
-      const page = await b.browser.newPage();
-      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-      const asked = server.requests.length;
-      await page.goto(server.url);
-      const text = await page.$eval("#status-text", (e) => e.textContent);
-      assert.match(text, /needs WebAssembly/);
-      assert.equal(await page.$eval("#status", (e) => e.hidden), false);
-      assert.ok(!server.requests.slice(asked).includes("/quendrix.js"), "the program is not fetched");
-    } finally {
-      await b.close();
-    }
+  // Tab moves the focus frame; Space on a check box toggles it; a click toggles the
+  // other. The settings file at the end shows what was taken over.
+  it("Tab, Space and clicks work on the options window", async () => {
+    assert.ok(first, "the options window was shown");
+    await page.keyboard.press("Tab");
+    const onKeyboard = await game.canvas(page);
+    assert.ok(game.differingPixels(onKeyboard, first).count > 0, "Tab moved the focus");
+    await page.keyboard.press("Tab");
+    const onAudio = await game.canvas(page);
+    await page.keyboard.press("Space");
+    const audioOff = await game.canvas(page);
+    assert.ok(game.differingPixels(audioOff, onAudio).count > 0, "Space unchecked Use Audio");
+    await game.clickControl(page, "Window Mode");
+    const windowOn = await game.canvas(page);
+    assert.ok(game.differingPixels(windowOn, audioOff).count > 0, "the click checked Window Mode");
+    // Focus is on Window Mode now (a click takes it): once more Tab reaches Start Game.
+    await page.keyboard.press("Tab");
+    chosen = await game.canvas(page);
+    assert.ok(game.differingPixels(chosen, windowOn).count > 0, "Tab reached Start Game");
   });
 
-  await t.test("a player's session: options, play, the end, a reload", async (s) => {
-    const b = await launch();
-    s.after(() => b.close());
-    const page = await game.open(b.browser, server.url);
+  it("Space starts play; Left held moves the cannon", async () => {
+    await page.keyboard.press("Space");
+    await game.waitForScreen(page, 640, 480);
+    await sleep(300);
+    const { before, after } = await game.moveCannonLeft(page);
+    assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
+  });
 
-    await s.test("the shell is our own", async () => {
-      assert.equal(await page.title(), "Quendrix");
-      const icons = await page.$$eval("link[rel=icon]", (l) => l.map((e) => e.href));
-      assert.ok(icons.some((h) => h.endsWith("/favicon.png")));
-      const icon = await page.evaluate(async (h) => {
-        const r = await fetch(h);
-        return { ok: r.ok, type: r.headers.get("Content-Type") };
-      }, icons[0]);
-      assert.deepEqual(icon, { ok: true, type: "image/png" });
-      assert.match(await page.$eval("#help", (e) => e.textContent), /Tab.*Space.*Esc/s);
-      // Loading showed a progress bar; once the program runs, the status line is gone and
-      // the canvas stands on black.
-      assert.equal(await page.$eval("#progress", (e) => e.tagName), "PROGRESS");
-      await waitFor("the status line gone", () => page.$eval("#status", (e) => e.hidden), 10000);
-      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
-        "rgb(0, 0, 0)");
-    });
+  it("Space held scores, and nothing is written during play", async () => {
+    // Back under the formation: from the far left the shots may miss it for long.
+    await game.tap(page, "ArrowRight", 1000);
+    await game.scoreWithSpaceHeld(page);
+    await page.keyboard.up("Space");
+    assert.equal(await game.readSettings(page), null, "nothing is written during play");
+  });
 
-    const first = await game.waitForOptionsWindow(page);
-    await s.test("the options window is the desktop build's picture", () => {
-      const desktop = readPng(env("QX_OPTIONS_PNG"));
-      assert.deepEqual([first.width, first.height], [desktop.width, desktop.height]);
-      // The same glyphs at the same places; the edges of the letters are blended onto the
-      // face colour by SDL's SIMD code on the desktop and its plain C in the browser,
-      // which round a level or few apart. A glyph a pixel off differs by far more.
-      const diff = game.differingPixels(first, desktop, kBlendRounding);
-      if (diff.count) game.saveCanvas(path.join(shots, "options_window.png"), first);
-      assert.equal(diff.count, 0, `pixels that differ, the first at ${diff.first}`);
-    });
+  it("Escape's release ends the run and the file holds the options and the best score", async () => {
+    await page.keyboard.down("Escape");
+    await sleep(200);
+    assert.equal(await game.ended(page), false, "the game goes on while Escape is down");
+    await page.keyboard.up("Escape");
+    await waitFor("the end of the game", () => game.ended(page), 10000);
+    fileAfterFirstRun = await game.readSettings(page);
+    const parsed = game.parseSettings(fileAfterFirstRun);
+    assert.deepEqual([parsed.useKeys, parsed.useAudio, parsed.useWin], [0, 0, 1]);
+    assert.ok(parsed.hiScore >= 10, `a best score was made: ${parsed.hiScore}`);
+    assert.equal(fileAfterFirstRun, game.settingsText(0, 0, 1, parsed.hiScore));
+  });
 
-    // Tab moves the focus frame; Space on a check box toggles it; a click toggles the
-    // other. The settings file at the end shows what was taken over.
-    let chosen;
-    await s.test("Tab, Space and clicks work on the options window", async () => {
-      await page.keyboard.press("Tab");
-      const onKeyboard = await game.canvas(page);
-      assert.ok(game.differingPixels(onKeyboard, first).count > 0, "Tab moved the focus");
-      await page.keyboard.press("Tab");
-      const onAudio = await game.canvas(page);
-      await page.keyboard.press("Space");
-      const audioOff = await game.canvas(page);
-      assert.ok(game.differingPixels(audioOff, onAudio).count > 0, "Space unchecked Use Audio");
-      await game.clickControl(page, "Window Mode");
-      const windowOn = await game.canvas(page);
-      assert.ok(game.differingPixels(windowOn, audioOff).count > 0, "the click checked Window Mode");
-      // Focus is on Window Mode now (a click takes it): once more Tab reaches Start Game.
-      await page.keyboard.press("Tab");
-      chosen = await game.canvas(page);
-      assert.ok(game.differingPixels(chosen, windowOn).count > 0, "Tab reached Start Game");
-    });
+  it("the end page shows the last score and the file's best score", async () => {
+    const parsed = game.parseSettings(fileAfterFirstRun);
+    assert.ok(parsed, "the previous step saved a file");
+    const ended = await page.$eval("#ended", (e) => e.innerText);
+    assert.match(ended, /game has ended/);
+    const scores = ended.match(/Score: (\d+) · High Score: (\d+)/);
+    assert.ok(scores, `the scores on the end page: ${ended}`);
+    assert.equal(Number(scores[2]), parsed.hiScore);
+    assert.ok(Number(scores[1]) <= parsed.hiScore);
+    assert.ok(await page.$eval("#again", (e) => !e.hidden && e.offsetParent !== null));
+  });
 
-    let fileAfterFirstRun;
-    await s.test("Space starts play; Left held moves the cannon; Escape's release ends it", async () => {
-      await page.keyboard.press("Space");
-      await game.waitForScreen(page, 640, 480);
-      await sleep(300);
-      const { before, after } = await game.moveCannonLeft(page);
-      assert.ok(after !== null && after < before - 10, `the cannon moved left: from ${before} to ${after}`);
-      // Back under the formation: from the far left the shots may miss it for long.
-      await game.tap(page, "ArrowRight", 1000);
-      await game.scoreWithSpaceHeld(page);
-      await page.keyboard.up("Space");
-      assert.equal(await game.readSettings(page), null, "nothing is written during play");
-      await page.keyboard.down("Escape");
-      await sleep(200);
-      assert.equal(await game.ended(page), false, "the game goes on while Escape is down");
-      await page.keyboard.up("Escape");
-      await waitFor("the end of the game", () => game.ended(page), 10000);
-      fileAfterFirstRun = await game.readSettings(page);
-      const parsed = game.parseSettings(fileAfterFirstRun);
-      assert.deepEqual([parsed.useKeys, parsed.useAudio, parsed.useWin], [0, 0, 1]);
-      assert.ok(parsed.hiScore >= 10, `a best score was made: ${parsed.hiScore}`);
-      assert.equal(fileAfterFirstRun, game.settingsText(0, 0, 1, parsed.hiScore));
-      const ended = await page.$eval("#ended", (e) => e.innerText);
-      assert.match(ended, /game has ended/);
-      // The end page: the last score and the best score, the file's.
-      const scores = ended.match(/Score: (\d+) · High Score: (\d+)/);
-      assert.ok(scores, `the scores on the end page: ${ended}`);
-      assert.equal(Number(scores[2]), parsed.hiScore);
-      assert.ok(Number(scores[1]) <= parsed.hiScore);
-      assert.ok(await page.$eval("#again", (e) => !e.hidden && e.offsetParent !== null));
-    });
-
-    await s.test("after a reload the options and the best score are the last run's", async () => {
-      assert.ok(fileAfterFirstRun, "the previous step saved a file");
-      await page.click("#again");
-      await page.waitForNavigation({ waitUntil: "load" }).catch(() => {});
-      const shown = await game.waitForOptionsWindow(page);
-      assert.equal(game.differingPixels(shown, chosen).count, 0, "the options as chosen last run");
-      assert.ok(game.differingPixels(shown, first).count > 0, "not the defaults");
-      // A short run that scores nothing: the file keeps the best score read at start.
-      await page.keyboard.press("Space");
-      await game.waitForScreen(page, 640, 480);
-      await sleep(300);
-      await game.tap(page, "Escape");
-      await waitFor("the end of the game", () => game.ended(page), 10000);
-      assert.equal(await game.readSettings(page), fileAfterFirstRun);
-    });
+  it("after a reload the options and the best score are the last run's", async () => {
+    assert.ok(fileAfterFirstRun, "the previous step saved a file");
+    await page.click("#again");
+    await page.waitForNavigation({ waitUntil: "load" }).catch(() => {});
+    const shown = await game.waitForOptionsWindow(page);
+    assert.equal(game.differingPixels(shown, chosen).count, 0, "the options as chosen last run");
+    assert.ok(game.differingPixels(shown, first).count > 0, "not the defaults");
+    // A short run that scores nothing: the file keeps the best score read at start.
+    await page.keyboard.press("Space");
+    await game.waitForScreen(page, 640, 480);
+    await sleep(300);
+    await game.tap(page, "Escape");
+    await waitFor("the end of the game", () => game.ended(page), 10000);
+    assert.equal(await game.readSettings(page), fileAfterFirstRun);
   });
 });
 
 test("full screen with sound: thirty seconds of play", async (t) => {
-  const server = await serve(env("QX_SITE"));
   // A screen that holds the game's twice over, so that the scaling shows.
-  const b = await launch(["--window-size=1600,1200", "--screen-info={1600x1200}"]);
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { page } = await game.visit(t, { args: ["--window-size=1600,1200", "--screen-info={1600x1200}"] });
   const options = await game.waitForOptionsWindow(page);
   t.diagnostic(`page load to options window: ${options.loadMs} ms`);
 
@@ -223,13 +230,11 @@ test("full screen with sound: thirty seconds of play", async (t) => {
       const p = await placement(page);
       return p.picture.width > 640 ? p : null;
     }, 5000);
-    assert.deepEqual([at.view.width, at.view.height], [1600, 1200], "the stage is the whole screen");
-    // 2x would fill 80% of the height: sharp-bilinear fills it all instead.
-    const want = expectedLayout(640, 480, at.view.width, at.view.height);
-    assert.deepEqual(want, { width: 1600, height: 1200, smooth: true, x: 0, y: 0 });
+    const want = expectedLayout("full screen", [1600, 1200], 1);
+    assert.deepEqual([at.view.width, at.view.height], want.stage, "the stage is the whole screen");
     assert.deepEqual([at.picture.x, at.picture.y, at.picture.width, at.picture.height],
       [want.x, want.y, want.width, want.height]);
-    assert.equal(at.scale, "smooth");
+    assert.equal(at.scale, String(want.scale));
   });
 
   // What reaches the speakers: a tap beside SDL's output node.
@@ -293,29 +298,23 @@ const kLeavings = [
 ];
 
 test("leaving the page during play keeps a best score just made", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  t.after(() => server.close());
+  const server = await served(t);
   for (const [what, leave] of kLeavings) {
-    await t.test(what, async () => {
-      const b = await launch();
-      try {
-        const page = await game.open(b.browser, server.url);
-        await game.waitForOptionsWindow(page);
-        await game.playWindowedAndScore(page);
-        assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
-        await leave(page, server.url);
-        // The write was sent as the page went; the database may finish it a moment later,
-        // later still on a loaded machine.
-        const again = await game.open(b.browser, server.url);
-        await game.waitForOptionsWindow(again);
-        const s = game.parseSettings(
-          await waitFor("the settings file", () => game.readSettings(again), 30000, 200).catch(() => null));
-        assert.ok(s, "the settings file was saved");
-        assert.deepEqual([s.useKeys, s.useAudio, s.useWin], [0, 1, 1]);
-        assert.ok(s.hiScore >= 10, `best score ${s.hiScore}`);
-      } finally {
-        await b.close();
-      }
+    await t.test(what, async (s) => {
+      const { browser, page } = await game.visit(s, { server });
+      await game.waitForOptionsWindow(page);
+      await game.playWindowedAndScore(page);
+      assert.equal(await game.readSettings(page), null, "nothing saved before leaving");
+      await leave(page, server.url);
+      // The write was sent as the page went; the database may finish it a moment later,
+      // later still on a loaded machine.
+      const again = await game.open(browser, server.url);
+      await game.waitForOptionsWindow(again);
+      const saved = game.parseSettings(
+        await waitFor("the settings file", () => game.readSettings(again), 30000, 200).catch(() => null));
+      assert.ok(saved, "the settings file was saved");
+      assert.deepEqual([saved.useKeys, saved.useAudio, saved.useWin], [0, 1, 1]);
+      assert.ok(saved.hiScore >= 10, `best score ${saved.hiScore}`);
     });
   }
 });
@@ -324,10 +323,7 @@ test("leaving the page during play keeps a best score just made", async (t) => {
 // page in the background may be discarded without another word), nothing is shown, and
 // the run goes on; shown again, play carries on where it was.
 test("hiding the page during play keeps the best score, and play goes on", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { page } = await game.visit(t);
   await game.waitForOptionsWindow(page);
   await game.playWindowedAndScore(page);
   await page.keyboard.up("Space");
@@ -371,25 +367,19 @@ const kFailures = [
 ];
 
 test("a device that fails shows the page's Error dialog", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  t.after(() => server.close());
+  const server = await served(t);
   for (const [what, breakIt, text] of kFailures) {
-    await t.test(what, async () => {
-      const b = await launch();
-      try {
-        const page = await game.open(b.browser, server.url, breakIt);
-        await game.waitForOptionsWindow(page);
-        await page.keyboard.press("Space");
-        await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
-        assert.equal(await page.$eval("#error-title", (e) => e.textContent), "Error");
-        assert.equal(await page.$eval("#error-text", (e) => e.textContent), text);
-        assert.equal(await game.ended(page), false, "the run waits for OK");
-        await page.click("#error button");
-        await waitFor("the end of the run", () => game.ended(page), 10000);
-        assert.equal(await game.readSettings(page), null, "no settings file");
-      } finally {
-        await b.close();
-      }
+    await t.test(what, async (s) => {
+      const { page } = await game.visit(s, { server, beforeLoad: breakIt });
+      await game.waitForOptionsWindow(page);
+      await page.keyboard.press("Space");
+      await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
+      assert.equal(await page.$eval("#error-title", (e) => e.textContent), "Error");
+      assert.equal(await page.$eval("#error-text", (e) => e.textContent), text);
+      assert.equal(await game.ended(page), false, "the run waits for OK");
+      await page.click("#error button");
+      await waitFor("the end of the run", () => game.ended(page), 10000);
+      assert.equal(await game.readSettings(page), null, "no settings file");
     });
   }
 });

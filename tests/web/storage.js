@@ -6,16 +6,11 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 
-const { serve, launch, waitFor, sleep } = require("./harness");
+const { served, waitFor, sleep } = require("./harness");
 const game = require("./game_page");
 
 const kUnkeptLine = "The best score cannot be kept in this browser.";
 
-const env = (name) => {
-  const v = process.env[name];
-  if (!v) throw new Error(`${name} is not set (scripts/web.sh sets it)`);
-  return v;
-};
 
 // The page's line about keeping the best score, when it is shown; null when hidden.
 async function unkeptLine(page) {
@@ -49,31 +44,20 @@ const kNoStorage = [
 ];
 
 test("without storage the game is played, and the page says the score is not kept", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  t.after(() => server.close());
+  const server = await served(t);
   for (const [what, takeAway] of kNoStorage) {
-    await t.test(what, async () => {
-      const b = await launch();
-      try {
-        const page = await game.open(b.browser, server.url, takeAway);
-        await game.waitForOptionsWindow(page);
-        assert.equal(await unkeptLine(page), kUnkeptLine);
-        await playAndEndAtOnce(page);
-        assert.deepEqual(page.qxErrors, [], "no error on the console");
-      } finally {
-        await b.close();
-      }
+    await t.test(what, async (s) => {
+      const { page } = await game.visit(s, { server, beforeLoad: takeAway });
+      await game.waitForOptionsWindow(page);
+      assert.equal(await unkeptLine(page), kUnkeptLine);
+      await playAndEndAtOnce(page);
+      assert.deepEqual(page.qxErrors, [], "no error on the console");
     });
   }
-  await t.test("with storage the line stays hidden", async () => {
-    const b = await launch();
-    try {
-      const page = await game.open(b.browser, server.url);
-      await game.waitForOptionsWindow(page);
-      assert.equal(await unkeptLine(page), null);
-    } finally {
-      await b.close();
-    }
+  await t.test("with storage the line stays hidden", async (s) => {
+    const { page } = await game.visit(s, { server });
+    await game.waitForOptionsWindow(page);
+    assert.equal(await unkeptLine(page), null);
   });
 });
 
@@ -81,12 +65,9 @@ test("without storage the game is played, and the page says the score is not kep
 // it open: the deletion goes through, a new tab of the game starts, and the first tab's
 // save at its end opens the database again.
 test("a database deleted from another tab: new tabs start and the save still lands", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const first = await game.open(b.browser, server.url);
+  const { server, browser, page: first } = await game.visit(t);
   await game.waitForOptionsWindow(first);
-  const other = await b.browser.newPage();
+  const other = await browser.newPage();
   await other.goto(server.url + "favicon.png");
   const deleted = await other.evaluate(() => new Promise((resolve) => {
     const rq = indexedDB.deleteDatabase("/quendrix");
@@ -95,7 +76,7 @@ test("a database deleted from another tab: new tabs start and the save still lan
     setTimeout(() => resolve("still blocked"), 5000);
   }));
   assert.equal(deleted, "deleted");
-  const second = await game.open(b.browser, server.url);
+  const second = await game.open(browser, server.url);
   await game.waitForOptionsWindow(second);
   await second.close();
   await playAndEndAtOnce(first);
@@ -106,10 +87,7 @@ test("a database deleted from another tab: new tabs start and the save still lan
 // The player clears the site's data in the middle of a run (the browser closes the
 // database under the page): the save at the end opens it again and lands.
 test("the site's data cleared during play: the best score is still saved", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { server, page } = await game.visit(t);
   await game.waitForOptionsWindow(page);
   await game.playWindowedAndScore(page);
   await page.keyboard.up("Space");
@@ -130,37 +108,31 @@ test("the site's data cleared during play: the best score is still saved", async
 // (which read no best score at its start) last: the better one survives; and the other
 // order keeps it too.
 test("two tabs ending in either order keep the better best score", async (t) => {
-  const server = await serve(env("QX_SITE"));
+  const server = await served(t);
   for (const betterEndsFirst of [true, false]) {
-    await t.test(betterEndsFirst ? "the better tab ends first" : "the better tab ends last", async () => {
-      const b = await launch();
-      try {
-        const plain = await game.open(b.browser, server.url);
-        await game.waitForOptionsWindow(plain);
-        const better = await game.open(b.browser, server.url);
-        await game.waitForOptionsWindow(better);
-        await better.bringToFront();
-        const end = async (page) => {
-          await page.bringToFront();
-          await game.tap(page, "Escape");
-          await waitFor("the end of the game", () => game.ended(page), 10000);
-        };
-        await game.playWindowedAndScore(better);
-        await better.keyboard.up("Space");
-        if (betterEndsFirst) await end(better);
-        await playAndEndAtOnce(plain);
-        if (!betterEndsFirst) await end(better);
-        const best = game.parseSettings(await game.readSettings(better)).hiScore;
-        assert.ok(best >= 10, `the better tab's best score: ${best}`);
-        await sleep(500);
-        const s = game.parseSettings(await game.readSettings(plain));
-        assert.equal(s.hiScore, best, "the better best score survived");
-      } finally {
-        await b.close();
-      }
+    await t.test(betterEndsFirst ? "the better tab ends first" : "the better tab ends last", async (s) => {
+      const { browser, page: plain } = await game.visit(s, { server });
+      await game.waitForOptionsWindow(plain);
+      const better = await game.open(browser, server.url);
+      await game.waitForOptionsWindow(better);
+      await better.bringToFront();
+      const end = async (page) => {
+        await page.bringToFront();
+        await game.tap(page, "Escape");
+        await waitFor("the end of the game", () => game.ended(page), 10000);
+      };
+      await game.playWindowedAndScore(better);
+      await better.keyboard.up("Space");
+      if (betterEndsFirst) await end(better);
+      await playAndEndAtOnce(plain);
+      if (!betterEndsFirst) await end(better);
+      const best = game.parseSettings(await game.readSettings(better)).hiScore;
+      assert.ok(best >= 10, `the better tab's best score: ${best}`);
+      await sleep(500);
+      const settings = game.parseSettings(await game.readSettings(plain));
+      assert.equal(settings.hiScore, best, "the better best score survived");
     });
   }
-  server.close();
 });
 
 // The site's storage full (the origin's quota at a byte, or at what the site already
@@ -183,39 +155,30 @@ const kFullQuotas = [
 const kEndWithinMs = 4000;
 
 test("a full storage quota: Escape still ends the game, and the page says so", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  t.after(() => server.close());
+  const server = await served(t);
   for (const [what, quota] of kFullQuotas) {
-    await t.test(what, async () => {
-      const b = await launch();
-      try {
-        const page = await game.open(b.browser, server.url);
-        await game.waitForOptionsWindow(page);
-        await setQuota(page, await quota(page));
-        await page.bringToFront();
-        await game.clickControl(page, "Window Mode");
-        await game.clickControl(page, "Start Game");
-        await game.waitForScreen(page, 640, 480);
-        const escaped = Date.now();
-        await game.tap(page, "Escape");
-        await waitFor("the end page", () => game.ended(page), kEndWithinMs);
-        const took = Date.now() - escaped;
-        assert.ok(took <= kEndWithinMs, `the end page after ${took} ms`);
-        await waitFor("the line about the best score", async () =>
-          (await unkeptLine(page)) === kUnsavedLine, kEndWithinMs);
-        assert.equal(await game.readSettings(page), null, "nothing was stored");
-      } finally {
-        await b.close();
-      }
+    await t.test(what, async (s) => {
+      const { page } = await game.visit(s, { server });
+      await game.waitForOptionsWindow(page);
+      await setQuota(page, await quota(page));
+      await page.bringToFront();
+      await game.clickControl(page, "Window Mode");
+      await game.clickControl(page, "Start Game");
+      await game.waitForScreen(page, 640, 480);
+      const escaped = Date.now();
+      await game.tap(page, "Escape");
+      await waitFor("the end page", () => game.ended(page), kEndWithinMs);
+      const took = Date.now() - escaped;
+      assert.ok(took <= kEndWithinMs, `the end page after ${took} ms`);
+      await waitFor("the line about the best score", async () =>
+        (await unkeptLine(page)) === kUnsavedLine, kEndWithinMs);
+      assert.equal(await game.readSettings(page), null, "nothing was stored");
     });
   }
 });
 
 test("a full storage quota: a hidden tab plays on when shown, and a later save lands", async (t) => {
-  const server = await serve(env("QX_SITE"));
-  const b = await launch();
-  t.after(async () => { await b.close(); await server.close(); });
-  const page = await game.open(b.browser, server.url);
+  const { browser, page } = await game.visit(t);
   await game.waitForOptionsWindow(page);
   await setQuota(page, 1);
   await page.bringToFront();
@@ -224,7 +187,7 @@ test("a full storage quota: a hidden tab plays on when shown, and a later save l
   await game.waitForScreen(page, 640, 480);
   await waitFor("play under way", async () => (await game.frames(page)) > 20, 10000);
   // Hidden: the page saves at once, and that save fails.
-  const other = await b.browser.newPage();
+  const other = await browser.newPage();
   await other.bringToFront();
   await waitFor("the line about the best score", async () =>
     (await unkeptLine(page)) === kUnsavedLine, kEndWithinMs);

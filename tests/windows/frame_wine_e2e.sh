@@ -23,12 +23,10 @@ percent=$(((dpi * 100 + 48) / 96))
 scaled() { echo $((($1 * percent + 50) / 100)); }
 [ -f "$game" ] || e2e_fail "no game at $1"
 [ -f "$probe" ] || e2e_fail "no probe at $2"
-for tool in wine xprop xwininfo; do
-  command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool"
-done
+displays_need_tools wine xprop xwininfo
 
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 wine_prefix
 unset SDL_AUDIODRIVER SDL_VIDEODRIVER
 if [ "$dpi" != 96 ]; then

@@ -33,10 +33,10 @@ scenario=$3
 holder=$(readlink -f "${4:-/nonexistent}")
 [ -f "$game" ] || e2e_fail "no game at $1"
 [ -f "$probe" ] || e2e_fail "no probe at $2"
-command -v wine >/dev/null || e2e_fail "missing tool: wine"
+displays_need_tools wine
 
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 wine_prefix
 # The sound cases below choose their sound device themselves.
 unset SDL_AUDIODRIVER SDL_VIDEODRIVER

@@ -11,11 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 PAD_QUENDRIX_EXE"; exit 2; }
 game=$(readlink -f "$1")
 [ -f "$game" ] || e2e_fail "no game at $1"
-command -v wine >/dev/null || e2e_fail "missing tool: wine"
-command -v import >/dev/null || e2e_fail "missing tool: import"
+displays_need_tools wine import
 
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 wine_prefix
 unset SDL_VIDEODRIVER
 

@@ -8,9 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 QUENDRIX_EXE OUT.png"; exit 2; }
 game=$(readlink -f "$1")
 out=$(readlink -f "$(dirname "$2")")/$(basename "$2")
-command -v import >/dev/null || e2e_fail "missing tool: import (imagemagick)"
+displays_need_tools import
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 wine_prefix
 E2E_DIR=$(mktemp -d)
 cp "$game" "$E2E_DIR/quendrix.exe"

@@ -6,9 +6,8 @@
 # that built it.
 set -euo pipefail
 build=$1
-for tool in cpack unzip; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
-done
+. "$(cd "$(dirname "$0")" && pwd)/../support/displays.sh"
+displays_need_tools cpack unzip
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0

@@ -20,21 +20,10 @@ gl_libraries() {
 gl_mapped() { [ -n "$(gl_libraries "$1")" ] && echo GL || echo no-GL; }
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
-# A visible window of this title and size: its id, or nothing within 30 s.
-find_window() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${2}x${3}\$"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    kill -0 "$RUN_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+# A visible window of this title and size: its id, or nothing within 30 s (or once RUN_PID
+# has ended). From the test display library (tests/support/displays.sh), which the caller
+# sources.
+find_window() { displays_wait_window "$1" "${2}x${3}" 30 "$RUN_PID" && echo "$FOUND_WINDOW"; }
 
 focus() {
   timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true

@@ -15,7 +15,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 . "$here/../../tests/e2e/e2e_lib.sh"
-command -v sox >/dev/null || e2e_fail "missing tool: sox (scripts/deps.sh test)"
+displays_need_tools sox
 
 # The capture's format, from platform/sdl/sdl_audio.cpp.
 RATE=44100
@@ -42,7 +42,7 @@ for wav in "$build"/assets/generated/sound*.wav; do
 done
 
 e2e_in_xvfb
-e2e_start_wm
+displays_start_wm
 e2e_game_dir "$build/quendrix" 0 1 1 0
 capture=$E2E_DIR/mix.raw
 (cd "$E2E_DIR" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" exec ./quendrix) \

@@ -6,7 +6,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 
-const { waitFor, sleep } = require("./harness");
+const { served, waitFor, sleep } = require("./harness");
 const game = require("./game_page");
 
 // The standard layout's places.
@@ -212,28 +212,22 @@ async function putSettings(page, text) {
 }
 
 test("the Joystick option from the settings file starts with a pad, and fails without", async (t) => {
-  const server = await serve(site());
-  t.after(() => server.close());
+  const server = await served(t);
   for (const withPad of [true, false]) {
-    await t.test(withPad ? "a pad plugged in" : "no pad", async () => {
-      const b = await launch();
-      try {
-        const page = await game.open(b.browser, server.url, stubGamepads);
-        await game.waitForOptionsWindow(page);
-        await putSettings(page, game.settingsText(1, 0, 1, 0));
-        await page.reload({ waitUntil: "load" });
-        await game.waitForOptionsWindow(page);
-        if (withPad) await plug(page, true);
-        await page.keyboard.press("Space");  // Start Game has the focus
-        if (withPad) {
-          await game.waitForScreen(page, 640, 480);
-          assert.equal(await page.$eval("#error", (d) => d.open), false);
-        } else {
-          await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
-          assert.equal(await page.$eval("#error-text", (e) => e.textContent), "Failed to Initialize Joystick");
-        }
-      } finally {
-        await b.close();
+    await t.test(withPad ? "a pad plugged in" : "no pad", async (s) => {
+      const { page } = await game.visit(s, { server, beforeLoad: stubGamepads });
+      await game.waitForOptionsWindow(page);
+      await putSettings(page, game.settingsText(1, 0, 1, 0));
+      await page.reload({ waitUntil: "load" });
+      await game.waitForOptionsWindow(page);
+      if (withPad) await plug(page, true);
+      await page.keyboard.press("Space");  // Start Game has the focus
+      if (withPad) {
+        await game.waitForScreen(page, 640, 480);
+        assert.equal(await page.$eval("#error", (d) => d.open), false);
+      } else {
+        await waitFor("the dialog", () => page.$eval("#error", (d) => d.open), 10000);
+        assert.equal(await page.$eval("#error-text", (e) => e.textContent), "Failed to Initialize Joystick");
       }
     });
   }

@@ -4,24 +4,24 @@
 # package of the version the Linux build uses, plus GoogleTest from Debian's source for the
 # Windows test executables. Static libraries only, so quendrix.exe needs no DLL.
 #
-# They are built once into a cache outside the checkout and reused:
-#   ${QX_CACHE:-~/.cache/quendrix}/mingw-<versions>-<hash>/   the finished prefix
-#   ${QX_CACHE:-~/.cache/quendrix}/src/                      the downloaded source packages
-# A new version of any library, of the compiler or of this recipe gives a new folder name.
-# The prefix is made in a temporary folder beside it and renamed into place only when
-# complete, so an interrupted build is never taken for a finished one.
+# They are built once into the cache outside the checkout (scripts/cached_prefix.sh) and
+# reused:
+#   <cache>/mingw-<versions>-<hash>/   the finished prefix
+#   <cache>/src/                       the downloaded source packages
+# where <cache> is $QX_CACHE, else ~/.cache/quendrix. A new version of any library, of the
+# compiler or of this recipe gives a new folder name.
 #
 # Prints the prefix's path as the last line of standard output.
 set -euo pipefail
 shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
-cache=${QX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quendrix}
 jobs=${JOBS:-$(nproc)}
 
 say() { echo "mingw_libs: $*" >&2; }
-# Debian's source packages, downloaded once into $cache/src (shared with the browser build).
+# Debian's source packages, downloaded once into <cache>/src (shared with the browser build).
 . "$here/debian_sources.sh"
+. "$here/cached_prefix.sh"
 
 # Binary packages the Linux build uses; their source packages are the ones built here.
 # googletest is Debian's source package itself, installed under /usr/src.
@@ -40,42 +40,20 @@ compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix
 
 # The folder name: the upstream versions to read, a hash over everything that shapes the
 # result (Debian revisions, compiler, this script, the toolchain file).
-recipe_hash=$( {
+recipe_hash=$(cached_prefix_hash "$(
   for n in $(printf '%s\n' "${!src_version[@]}" | sort); do echo "$n ${src_version[$n]}"; done
   echo "$compiler"
-  cat "$0" "$here/debian_sources.sh" "$toolchain"
-} | sha256sum | cut -c1-10)
+)" "$here/mingw_libs.sh" "$here/debian_sources.sh" "$toolchain")
 key="sdl2-$(debian_upstream "${src_version[libsdl2]}")"
 key+="-png-$(debian_upstream "${src_version[libpng1.6]}")"
 key+="-z-$(debian_upstream "${src_version[zlib]}")-gtest-$(debian_upstream "${src_version[googletest]}")"
-prefix="$cache/mingw-$key-$recipe_hash"
 
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache/src"
-# Two builds at once (two checkouts, say) would only do the same work twice: take turns.
-exec 9>"$cache/.mingw-lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-# --- building ---------------------------------------------------------------------------
-# Any build folder still here is from a run that was killed: this one holds the lock.
-rm -rf "$cache"/.mingw-build.*
-work=$(mktemp -d "$cache/.mingw-build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-stage="$work/prefix"
-mkdir -p "$stage"
+# The helpers below build in $work into $stage, set by build_libraries.
 
 # unpack NAME: Debian's source package unpacked with its patches applied; prints the folder.
 unpack() {
   local name=$1 dsc
-  dsc=$(debian_source "$name" "${src_version[$name]}" "$cache/src")
+  dsc=$(debian_source "$name" "${src_version[$name]}" "$(cached_prefix_root)/src")
   sed -n "s/^Version: /$name /p" "$dsc" >>"$work/built-versions"
   dpkg-source -x "$dsc" "$work/src-$name" >"$work/unpack-$name.log" 2>&1 ||
     { cat "$work/unpack-$name.log" >&2; exit 1; }
@@ -102,10 +80,6 @@ cmake_build() {
   say "built $name in $((SECONDS - start)) s"
 }
 
-sdl=$(unpack libsdl2)
-zlib=$(unpack zlib)
-png=$(unpack libpng1.6)
-
 # zlib: only the static library (Debian's copy lacks the Windows resource file of the DLL),
 # under the name every finder looks for first.
 zlib_build() {
@@ -117,32 +91,41 @@ zlib_build() {
     cp "$zlib/zlib.h" "$b/zconf.h" "$stage/include/" &&
     cp "$b/libzlibstatic.a" "$stage/lib/libz.a"
 }
-say "building zlib"
-zlib_build >"$work/build-zlib.log" 2>&1 || { tail -n 60 "$work/build-zlib.log" >&2; exit 1; }
 
-cmake_build libpng "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-  -DPNG_EXECUTABLES=OFF -Dld-version-script=OFF \
-  -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
+# build_libraries STAGE PREFIX WORK: the libraries installed into STAGE, naming PREFIX.
+build_libraries() {
+  stage=$1 prefix=$2 work=$3
+  mkdir -p "$stage"
+  sdl=$(unpack libsdl2)
+  zlib=$(unpack zlib)
+  png=$(unpack libpng1.6)
 
-cmake_build SDL2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  say "building zlib"
+  zlib_build >"$work/build-zlib.log" 2>&1 || { tail -n 60 "$work/build-zlib.log" >&2; exit 1; }
 
-# Windows threads inside GoogleTest, as its headers assume on Windows anyway.
-cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
-  -Dgtest_disable_pthreads=ON
-echo "googletest ${src_version[googletest]}" >>"$work/built-versions"
+  cmake_build libpng "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -Dld-version-script=OFF \
+    -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a"
 
-# The licences that travel with a Windows zip.
-mkdir -p "$stage/licences"
-cp "$sdl/LICENSE.txt" "$stage/licences/SDL2.txt"
-cp "$png/LICENSE" "$stage/licences/libpng.txt"
-cp "$zlib/LICENSE" "$stage/licences/zlib.txt"
+  cmake_build SDL2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 
-# Installed paths name the stage; the prefix is where they end up.
-{ grep -rlF "$stage" "$stage" || true; } | while read -r f; do
-  grep -Iq . "$f" && sed -i "s|$stage|$prefix|g" "$f"
-done
-{ cat "$work/built-versions"; echo "$compiler"; } >"$stage/VERSIONS"
-touch "$stage/.complete"
-mv -T "$stage" "$prefix"
-say "libraries ready in $prefix"
-echo "$prefix"
+  # Windows threads inside GoogleTest, as its headers assume on Windows anyway.
+  cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+    -Dgtest_disable_pthreads=ON
+  echo "googletest ${src_version[googletest]}" >>"$work/built-versions"
+
+  # The licences that travel with a Windows zip.
+  mkdir -p "$stage/licences"
+  cp "$sdl/LICENSE.txt" "$stage/licences/SDL2.txt"
+  cp "$png/LICENSE" "$stage/licences/libpng.txt"
+  cp "$zlib/LICENSE" "$stage/licences/zlib.txt"
+
+  # Installed paths name the stage; the prefix is where they end up.
+  { grep -rlF "$stage" "$stage" || true; } | while read -r f; do
+    grep -Iq . "$f" && sed -i "s|$stage|$prefix|g" "$f"
+  done
+  { cat "$work/built-versions"; echo "$compiler"; } >"$stage/VERSIONS"
+  say "libraries ready in $prefix"
+}
+
+cached_prefix mingw "$key-$recipe_hash" build_libraries

@@ -75,6 +75,18 @@ e2e_start_game() {
   E2E_PIDS+=("$GAME_PID")
 }
 
+# e2e_start_game_as_player LOG [ENV-ARGUMENT...]: starts the game in its folder as a player
+# runs it (the user nobody when the test runs as root), with env's arguments (VAR=VALUE,
+# -u VAR) and its standard error in LOG; its pid is in GAME_PID.
+e2e_start_game_as_player() {
+  local log=$1
+  shift
+  (cd "$E2E_DIR" && exec "${DISPLAYS_AS_PLAYER[@]}" env "$@" SDL_AUDIODRIVER=dummy ./quendrix) \
+    2>"$log" &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+}
+
 e2e_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # e2e_wait_exit SECONDS: waits for the game to end; its exit code is in GAME_RC.

@@ -21,8 +21,8 @@
 #                 goes to the per-user folder and stderr says where and why; with no per-user
 #                 folder either, stderr says the best score cannot be kept (needs root to
 #                 mount the file system; skipped otherwise)
-#   closed-streams: started with standard input and output closed: both are the null
-#                 device in the game, not its X connection
+#   closed-streams: as an ordinary user, started with standard input and output closed:
+#                 both are the null device in the game, not its X connection
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
@@ -167,16 +167,11 @@ case "$scenario" in
       getent passwd nobody >/dev/null || e2e_fail "running as root and there is no user nobody"
       chown nobody "$user_home"
       chmod 0755 "$E2E_DIR"
-      as_player=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
     else
       chmod 0555 "$E2E_DIR"
-      as_player=()
     fi
     start_as_player() {
-      (cd "$E2E_DIR" && exec "${as_player[@]}" env HOME="$user_home" \
-        XDG_DATA_HOME="$user_home" SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_XDIR/stderr.log" &
-      GAME_PID=$!
-      E2E_PIDS+=("$GAME_PID")
+      e2e_start_game_as_player "$E2E_XDIR/stderr.log" HOME="$user_home" XDG_DATA_HOME="$user_home"
     }
     user_ini="$user_home/Quendrix/Quendrix.ini"
     # Run 1: the file beside the game asks for a window, so a window it is.
@@ -277,10 +272,7 @@ case "$scenario" in
     chmod 0755 "$user_home"
     chown nobody "$user_home"
     play_as_player() {  # HOME for the run
-      (cd "$E2E_DIR" && exec setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env -u XDG_DATA_HOME HOME="$1" SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_XDIR/stderr.log" &
-      GAME_PID=$!
-      E2E_PIDS+=("$GAME_PID")
+      e2e_start_game_as_player "$E2E_XDIR/stderr.log" -u XDG_DATA_HOME HOME="$1"
       e2e_answer_options
       e2e_wait_window Quendrix 640 480 "$E2E_START_SECONDS"
       e2e_close_window_ends_game
@@ -306,7 +298,11 @@ case "$scenario" in
     ;;
   closed-streams)
     e2e_game_dir "$game" 0 0 1 0
-    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy exec ./quendrix <&- >&-) 2>"$E2E_DIR/stderr.log" &
+    player_writes "$E2E_DIR"
+    player_reaches "$E2E_DIR"
+    # Closed in the game's own command, which no default of the shell's reopens.
+    (cd "$E2E_DIR" && exec "${DISPLAYS_AS_PLAYER[@]}" env HOME="$E2E_DIR" SDL_AUDIODRIVER=dummy \
+      ./quendrix <&- >&-) 2>"$E2E_XDIR/stderr.log" &
     GAME_PID=$!
     E2E_PIDS+=("$GAME_PID")
     e2e_answer_options

@@ -151,9 +151,13 @@ int main(int argc, char** argv) {
   if (renderer == nullptr) return Fail("SDL_CreateRenderer");
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+  // In the window's own format, so the software renderer's copy converts nothing.
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
                                            SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (texture == nullptr) return Fail("SDL_CreateTexture");
+  // An opaque picture: SDL would alpha-blend a texture of a format with alpha, work that
+  // the least a paced loop can do does not include.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 
   const bool spin = EnvSet("BENCH_SPIN");
 #if defined(__linux__)
@@ -184,8 +188,11 @@ int main(int argc, char** argv) {
       pixels[at] = 0xFF000000u | static_cast<Uint32>(frames * 2654435761u >> 8);
     }
     SDL_UpdateTexture(texture, nullptr, pixels, kWidth * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // In a window the picture covers it all; full screen has bars around it to clear.
+    if (fullScreen) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     SDL_RenderCopy(renderer, texture, nullptr, fullScreen ? &target : nullptr);
     SDL_RenderPresent(renderer);
     ++frames;

@@ -1,5 +1,6 @@
 #pragma once
 // The back buffer: the game's 640 by 480 screen in memory, in the display's depth.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -47,13 +48,13 @@ inline std::uint32_t Rgb565ToRgb(std::uint32_t v) {
 struct BackBuffer {
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
+  using Pixels = std::vector<std::uint8_t, PageOffsetAllocator<std::uint8_t>>;
 
   int depth = 16;
   int bytesPerPixel = 2;
   int pitch = kWidth * 2;
   // False while a full-screen display is in the background: sprite drawing draws nothing.
   bool active = true;
-  std::vector<std::uint8_t, PageOffsetAllocator<std::uint8_t>> pixels;
 
   BackBuffer() { Reset(16); }
   explicit BackBuffer(int displayDepth) { Reset(displayDepth); }
@@ -65,4 +66,24 @@ struct BackBuffer {
   std::uint32_t PixelAt(int x, int y) const;
   // Red, green and blue of the pixel as a player would see it (for screenshots and tests).
   void RgbAt(int x, int y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const;
+
+  // The pixels, rows `pitch` bytes apart, to read.
+  const Pixels& pixels() const { return pixels_; }
+  // Rows [first, end) (clipped to the screen) are about to be drawn on: the start of
+  // row `first`'s bytes. Every writer but Fill goes through here or MutablePixels.
+  std::uint8_t* DrawRows(long first, long end);
+  // All of it, to write anywhere (or to resize).
+  Pixels& MutablePixels();
+
+  // Whether row y holds nothing but `FillValue()`: filled, and nothing drawn in it since.
+  bool PlainRow(int y) const { return plain_[static_cast<std::size_t>(y)]; }
+  std::uint32_t FillValue() const { return fillValue_; }
+
+ private:
+  Pixels pixels_;
+  // A fill leaves plain rows of its own value alone, and a presenter that saw a row plain
+  // at the same value last time knows it unchanged without reading it: most rows of a
+  // frame carry nothing but the black of the clear.
+  std::array<bool, kHeight> plain_{};
+  std::uint32_t fillValue_ = 0;
 };

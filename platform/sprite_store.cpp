@@ -30,7 +30,7 @@ bool ScreenTakesSprites(const BackBuffer& screen) {
 
 bool ScreenIsWhole(const BackBuffer& screen) {
   return screen.pitch >= BackBuffer::kWidth * screen.bytesPerPixel &&
-         screen.pixels.size() >=
+         screen.pixels().size() >=
              static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
 }
 
@@ -182,7 +182,7 @@ void SpriteStore::Draw(int number, int x, int y) {
   const std::int64_t bpp = s->bytesPerPixel;
   const std::int64_t n = c1 - c0;
 
-  std::uint8_t* dst = screen.pixels.data() + std::max<std::int64_t>(y, 0) * screen.pitch +
+  std::uint8_t* dst = screen.DrawRows(static_cast<long>(y + r0), static_cast<long>(y + r1)) +
                       std::max<std::int64_t>(x, 0) * bpp;
   const std::uint8_t* src = s->pixels.data() + (r0 * w + c0) * bpp;
   const std::int64_t srcPitch = w * bpp;

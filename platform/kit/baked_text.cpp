@@ -169,7 +169,7 @@ class GameTextPainter final : public TextPainter {
   bool OpenText(BackBuffer& screen) override {
     const bool drawable = face_ != nullptr &&
                           (screen.bytesPerPixel == 2 || screen.bytesPerPixel == 4) &&
-                          screen.pixels.size() >=
+                          screen.pixels().size() >=
                               static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
     screen_ = drawable ? &screen : nullptr;
     return drawable;
@@ -197,7 +197,7 @@ class GameTextPainter final : public TextPainter {
       const long y = static_cast<long>(penY_) + row;
       if (y < 0 || y >= BackBuffer::kHeight) continue;
       const std::uint8_t* src = text.coverage.data() + static_cast<std::size_t>(row) * text.width;
-      std::uint8_t* line = screen_->pixels.data() + static_cast<std::size_t>(y) * screen_->pitch;
+      std::uint8_t* line = screen_->DrawRows(y, y + 1);
       const long first = std::max<long>(0, -static_cast<long>(penX_));
       const long last = std::min<long>(text.width, BackBuffer::kWidth - static_cast<long>(penX_));
       for (long col = first; col < last; ++col) {

@@ -22,7 +22,7 @@ inline void Put(std::uint8_t* out, std::uint32_t rgb) {
 }
 
 const std::uint8_t* Row(const BackBuffer& screen, int y) {
-  return screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
+  return screen.pixels().data() + static_cast<std::size_t>(y) * screen.pitch;
 }
 
 // Pixels [from, to) of a row into the canvas's row `out`.

@@ -9,9 +9,8 @@
 
 namespace {
 using Word = std::uint64_t;
-// Rows are compared a word at a time: the browser build's C library compares a byte at a
-// time, and this runs over every row of every frame. A row is a whole number of words
-// (640 pixels of 2 or 4 bytes).
+// Rows that differ are searched a word at a time. A row is a whole number of words (640
+// pixels of 2 or 4 bytes).
 static_assert(BackBuffer::kWidth * 2 % sizeof(Word) == 0);
 
 Word WordAt(const std::uint8_t* row, std::size_t i) {
@@ -20,12 +19,25 @@ Word WordAt(const std::uint8_t* row, std::size_t i) {
   return w;
 }
 
+// Whether two rows hold the same bytes: the test every row of every frame goes through,
+// and most rows pass. The desktop C libraries compare with vector instructions, twice as
+// fast as a word loop; the browser build's compares a byte at a time, so it keeps words.
+bool SameRow(const std::uint8_t* a, const std::uint8_t* b, std::size_t words) {
+#if defined(__EMSCRIPTEN__)
+  for (std::size_t i = 0; i < words; ++i)
+    if (WordAt(a, i) != WordAt(b, i)) return false;
+  return true;
+#else
+  return std::memcmp(a, b, words * sizeof(Word)) == 0;
+#endif
+}
+
 // The words [first, last] in which two rows differ; false when they are the same.
 bool ChangedWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t words,
                   std::size_t& first, std::size_t& last) {
+  if (SameRow(a, b, words)) return false;
   std::size_t i = 0;
-  while (i < words && WordAt(a, i) == WordAt(b, i)) ++i;
-  if (i == words) return false;
+  while (WordAt(a, i) == WordAt(b, i)) ++i;
   std::size_t j = words - 1;
   while (j > i && WordAt(a, j) == WordAt(b, j)) --j;
   first = i;
@@ -62,7 +74,7 @@ void MergeDownTo(std::vector<PictureRect>& rects, std::size_t most) {
 bool ShowablePicture(const BackBuffer& screen) {
   return (screen.bytesPerPixel == 2 || screen.bytesPerPixel == 4) &&
          screen.pitch >= BackBuffer::kWidth * screen.bytesPerPixel &&
-         screen.pixels.size() >= static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
+         screen.pixels().size() >= static_cast<std::size_t>(screen.pitch) * BackBuffer::kHeight;
 }
 
 const std::vector<PictureRect>& PictureChanges::Update(const BackBuffer& screen) {
@@ -73,18 +85,28 @@ const std::vector<PictureRect>& PictureChanges::Update(const BackBuffer& screen)
   if (!valid_ || bytesPerPixel_ != bpp) {
     seen_.resize(rowBytes * BackBuffer::kHeight);
     for (int y = 0; y < BackBuffer::kHeight; ++y)
-      std::memcpy(seen_.data() + y * rowBytes, screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch,
+      std::memcpy(seen_.data() + y * rowBytes, screen.pixels().data() + static_cast<std::size_t>(y) * screen.pitch,
                   rowBytes);
     bytesPerPixel_ = bpp;
     valid_ = true;
+    for (int y = 0; y < BackBuffer::kHeight; ++y) seenPlain_[static_cast<std::size_t>(y)] = screen.PlainRow(y);
+    seenFillValue_ = screen.FillValue();
     rects_.push_back({0, 0, BackBuffer::kWidth, BackBuffer::kHeight});
     return rects_;
   }
   const std::size_t words = rowBytes / sizeof(Word);
   const int pixelsPerWord = static_cast<int>(sizeof(Word)) / bpp;
   bool open = false;  // whether the last rectangle reaches the row above
+  const bool sameFill = screen.FillValue() == seenFillValue_;
   for (int y = 0; y < BackBuffer::kHeight; ++y) {
-    const std::uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
+    const std::size_t i = static_cast<std::size_t>(y);
+    const bool wasPlain = seenPlain_[i];
+    seenPlain_[i] = screen.PlainRow(y);
+    if (wasPlain && seenPlain_[i] && sameFill) {
+      open = false;
+      continue;
+    }
+    const std::uint8_t* row = screen.pixels().data() + static_cast<std::size_t>(y) * screen.pitch;
     std::uint8_t* seen = seen_.data() + static_cast<std::size_t>(y) * rowBytes;
     std::size_t first = 0;
     std::size_t last = 0;
@@ -102,6 +124,7 @@ const std::vector<PictureRect>& PictureChanges::Update(const BackBuffer& screen)
       rects_.push_back(span);
     open = true;
   }
+  seenFillValue_ = screen.FillValue();
   MergeDownTo(rects_, kMaxChangedRects);
   return rects_;
 }

@@ -1,8 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
-struct BackBuffer;
+#include "platform/back_buffer.h"
 
 // A rectangle of the game's picture, in game pixels.
 struct PictureRect {
@@ -34,6 +35,9 @@ class PictureChanges {
 
  private:
   std::vector<std::uint8_t> seen_;
+  // Which rows were plain in the buffer as last seen, and at which fill value.
+  std::array<bool, BackBuffer::kHeight> seenPlain_{};
+  std::uint32_t seenFillValue_ = 0;
   std::vector<PictureRect> rects_;
   int bytesPerPixel_ = 0;
   bool valid_ = false;

@@ -6,7 +6,6 @@
 #include "platform/sdl/sdl_presenters.h"
 #include "platform/sdl/sdl_window_surface.h"
 
-std::unique_ptr<SdlPresenter> OpenWindowRenderer(SDL_Window*, int, int, int) { return nullptr; }
 std::unique_ptr<SdlPresenter> OpenScaledSurface(SDL_Window*, int, int, int) { return nullptr; }
 std::unique_ptr<SdlPresenter> OpenScaledRenderer(SDL_Window*, int, int, int, bool) { return nullptr; }
 bool PresentThroughRenderer(SDL_Window*) { return false; }

@@ -1,4 +1,4 @@
-// The three presenters of the screen: the window's renderer, the scaled window surface, the scaled renderer.
+// The two presenters of the screen: the window surface and the scaled renderer.
 #include "platform/sdl/sdl_presenters.h"
 
 #include <vector>
@@ -50,7 +50,7 @@ class RendererPresenter : public SdlPresenter {
       depth_ = depth;
       if (!MakeTexture(depth)) return;
     }
-    if (screen.pixels.size() < static_cast<std::size_t>(screen.pitch * height_)) return;
+    if (screen.pixels().size() < static_cast<std::size_t>(screen.pitch * height_)) return;
     if (!Upload(screen)) return;
     CopyPicture();
     SDL_RenderPresent(renderer_.get());
@@ -78,10 +78,7 @@ class RendererPresenter : public SdlPresenter {
  protected:
   virtual SDL_Renderer* CreateRenderer() = 0;
   // The frame into the texture; false when there is nothing to show anew.
-  virtual bool Upload(const BackBuffer& screen) {
-    SDL_UpdateTexture(texture_.get(), nullptr, screen.pixels.data(), screen.pitch);
-    return true;
-  }
+  virtual bool Upload(const BackBuffer& screen) = 0;
   // The texture, now up to date, onto the output, and whatever of the output it leaves
   // uncovered.
   virtual void CopyPicture() = 0;
@@ -119,23 +116,6 @@ class RendererPresenter : public SdlPresenter {
 
   int depth_;
   int textureDepth_ = 0;
-};
-
-// One to one in a window of the program.
-class WindowRenderer final : public RendererPresenter {
- public:
-  using RendererPresenter::RendererPresenter;
-
- private:
-  SDL_Renderer* CreateRenderer() override {
-    // A one-to-one window gains nothing from a GPU: the software renderer copies the
-    // frame straight to the window system, and OpenGL never gets loaded (on machines
-    // without a GPU its software rasteriser alone costs some 70 MB).
-    return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-
-  // The picture covers the whole window: nothing to clear first.
-  void CopyPicture() override { SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr); }
 };
 
 // Full screen, the picture in its layout (platform/kit/scaled_picture) on the renderer's
@@ -176,7 +156,7 @@ class ScaledRenderer final : public RendererPresenter {
     for (const PictureRect& c : changed) {
       const SDL_Rect r{c.x, c.y, c.width, c.height};
       SDL_UpdateTexture(texture_.get(), &r,
-                        screen.pixels.data() + static_cast<std::ptrdiff_t>(c.y) * screen.pitch +
+                        screen.pixels().data() + static_cast<std::ptrdiff_t>(c.y) * screen.pitch +
                             static_cast<std::ptrdiff_t>(c.x) * screen.bytesPerPixel,
                         screen.pitch);
     }
@@ -239,7 +219,7 @@ class ScaledRenderer final : public RendererPresenter {
   bool redraw_ = false;
 };
 
-// Full screen, scaled by our own code into the window's surface.
+// Our own code lays the picture out in the window's surface.
 class ScaledSurface final : public SdlPresenter {
  public:
   explicit ScaledSurface(int depth) : depth_(depth) {}
@@ -267,13 +247,6 @@ class ScaledSurface final : public SdlPresenter {
 };
 
 }  // namespace
-
-std::unique_ptr<SdlPresenter> OpenWindowRenderer(SDL_Window* window, int width, int height,
-                                                 int depth) {
-  auto p = std::make_unique<WindowRenderer>(window, width, height, depth);
-  if (!p->Open()) return nullptr;
-  return p;
-}
 
 std::unique_ptr<SdlPresenter> OpenScaledSurface(SDL_Window* window, int width, int height,
                                                 int depth) {

@@ -32,11 +32,8 @@ class SdlPresenter {
 // Each gives null when the window cannot be shown its way; nothing is left behind then.
 // The pictures are width x height at `depth` bits (16 or 32).
 //
-// One to one in a window of the program, through SDL's software renderer.
-std::unique_ptr<SdlPresenter> OpenWindowRenderer(SDL_Window* window, int width, int height,
-                                                 int depth);
-// Full screen scaled by our own code into the window's surface; never waits for the
-// retrace.
+// In the window's surface, laid out (one to one in a window of the program's size) and
+// converted by our own code; only what changed is sent. Never waits for the retrace.
 std::unique_ptr<SdlPresenter> OpenScaledSurface(SDL_Window* window, int width, int height,
                                                 int depth);
 // Full screen scaled by SDL's renderer; waits for the retrace when `vsync` and a renderer

@@ -66,19 +66,16 @@ bool SdlScreen::OpenInWindow(SDL_Window* window, int width, int height, int dept
   // never asked for, and the browser build of SDL leaves it out.
   return true;
 #endif
-  // A window larger than the picture (a scaled desktop) gets it laid out by our own code
-  // in its surface. Wayland has no window surfaces: there the renderer lays it out, in
-  // the output's own pixels.
-  int windowW = 0;
-  int windowH = 0;
-  SDL_GetWindowSize(window, &windowW, &windowH);
-  const bool oneToOne = windowW == width && windowH == height;
+  // Our own code draws the picture into the window's surface, laid out when the window
+  // is larger than the picture (a scaled desktop), and sends only what changed: cheaper
+  // than a renderer's texture upload and copy, and the window system gets less to do.
+  // Wayland has no window surfaces: there the renderer lays it out, in the output's own
+  // pixels.
   if (OnWayland()) {
     DropDialogRenderer(window);
     presenter_ = OpenScaledRenderer(window, width, height, depth, false);
   } else {
-    presenter_ = oneToOne ? OpenWindowRenderer(window, width, height, depth)
-                          : OpenScaledSurface(window, width, height, depth);
+    presenter_ = OpenScaledSurface(window, width, height, depth);
   }
   if (presenter_ == nullptr) {
     Close();

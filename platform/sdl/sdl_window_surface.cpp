@@ -54,7 +54,7 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
   if (window_ == nullptr) return;
   const int sourceBits = picture.bytesPerPixel * 8;
   if (sourceBits != 16 && sourceBits != 32) return;
-  if (picture.pixels.size() < static_cast<std::size_t>(picture.pitch) * pictureH_) return;
+  if (picture.pixels().size() < static_cast<std::size_t>(picture.pitch) * pictureH_) return;
   // A resized window gets a new surface (SDL frees the old one): lay out again.
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (s == nullptr) return;
@@ -73,7 +73,7 @@ void SdlWindowSurface::Present(const BackBuffer& picture) {
   }
   sent_.clear();
   for (const PictureRect& c : changed) {
-    const PictureRect r = scaler_.DrawChanged(picture.pixels.data(), picture.pitch,
+    const PictureRect r = scaler_.DrawChanged(picture.pixels().data(), picture.pitch,
                                               static_cast<std::uint8_t*>(s->pixels), s->pitch, c);
     if (r.width > 0 && r.height > 0) sent_.push_back({r.x, r.y, r.width, r.height});
   }

@@ -55,8 +55,8 @@ e2e_wait_window Quendrix "$(scaled 640)" "$(scaled 480)" "$E2E_START_SECONDS"
 screen=$(head -n1 "$frames")
 echo "screen: $screen"
 if [ "$percent" = 100 ]; then
-  [ "$screen" = "# window 640x480 renderer software" ] ||
-    e2e_fail "at 96 dpi the window is not presented as ever: $screen"
+  [ "$screen" = "# window 640x480 window-surface picture 640x480+0+0 scale 1" ] ||
+    e2e_fail "at 96 dpi the picture is not one to one in the window surface: $screen"
 else
   [[ $screen == "# window $(scaled 640)x$(scaled 480) window-surface picture"* ]] ||
     e2e_fail "the picture is not laid out in the window: $screen"

@@ -132,7 +132,7 @@ class PlayedDevices : public HeadlessDevices {
     HeadlessDevices::PresentFrame(screen);
     if (framesPresented % 10 == 0) {
       std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-      for (std::uint8_t byte : screen.pixels) hash = (hash ^ byte) * 1099511628211ull;
+      for (std::uint8_t byte : screen.pixels()) hash = (hash ^ byte) * 1099511628211ull;
       pictures.push_back(hash);
     }
     // A key set now is in the next frame's sample.

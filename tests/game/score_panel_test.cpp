@@ -12,11 +12,12 @@ const char kPrompt[] = "Press 'S' to Starts a New Game";
 
 TEST_F(ScorePanelTest, ClearsToBlackThenWritesTheTopLineInOrder) {
   Start();
-  std::fill(s.screen.pixels.begin(), s.screen.pixels.end(), std::uint8_t{0xAB});
+  BackBuffer::Pixels& pixels = s.screen.MutablePixels();
+  std::fill(pixels.begin(), pixels.end(), std::uint8_t{0xAB});
   g.score = 40;
   g.hiScore = 10;
   DrawScorePanel(g, s);
-  EXPECT_TRUE(std::all_of(s.screen.pixels.begin(), s.screen.pixels.end(),
+  EXPECT_TRUE(std::all_of(s.screen.pixels().begin(), s.screen.pixels().end(),
                           [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(text.ops, (std::vector<std::string>{
                           "open", "transparent", "colour 20 255 130",

@@ -164,7 +164,7 @@ TEST(TextOpen, RefusesABackBufferWithoutItsPixels) {
   BackBuffer eightBit(8);
   EXPECT_FALSE(painter->OpenText(eightBit));
   BackBuffer empty(16);
-  empty.pixels.clear();
+  empty.MutablePixels().clear();
   EXPECT_FALSE(painter->OpenText(empty));
 }
 

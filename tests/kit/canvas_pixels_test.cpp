@@ -15,8 +15,7 @@ constexpr std::size_t kCanvasBytes =
     static_cast<std::size_t>(BackBuffer::kWidth) * BackBuffer::kHeight * 4;
 
 void SetPixel(BackBuffer& b, int x, int y, std::uint32_t value) {
-  std::uint8_t* p = b.pixels.data() + static_cast<std::size_t>(y) * b.pitch +
-                    static_cast<std::size_t>(x) * b.bytesPerPixel;
+  std::uint8_t* p = b.DrawRows(y, y + 1) + static_cast<std::size_t>(x) * b.bytesPerPixel;
   if (b.bytesPerPixel == 2) {
     const auto v = static_cast<std::uint16_t>(value);
     std::memcpy(p, &v, 2);

@@ -19,8 +19,7 @@ constexpr int kH = BackBuffer::kHeight;
 constexpr PictureRect kWhole{0, 0, kW, kH};
 
 void SetPixel(BackBuffer& b, int x, int y, std::uint32_t value) {
-  std::uint8_t* p = b.pixels.data() + static_cast<std::size_t>(y) * b.pitch +
-                    static_cast<std::size_t>(x) * b.bytesPerPixel;
+  std::uint8_t* p = b.DrawRows(y, y + 1) + static_cast<std::size_t>(x) * b.bytesPerPixel;
   std::memcpy(p, &value, static_cast<std::size_t>(b.bytesPerPixel));
 }
 
@@ -109,44 +108,55 @@ TEST_P(PictureChangesAt, ManyChangesAreMergedWithoutLosingAny) {
   }
 }
 
-// Frames of moving blocks, as play makes them: whatever changed from one frame to the
-// next lies in a rectangle, and a row in none is the same as before.
+// Frames of moving blocks, as play makes them: drawn over the last frame, or on a clear
+// (whose rows with nothing drawn are taken as unchanged without being read), its colour
+// now and then another. Whatever changed from one frame to the next lies in a rectangle,
+// and a row in none is the same as before.
 TEST_P(PictureChangesAt, EveryChangedPixelIsInsideARectangle) {
-  BackBuffer screen(GetParam());
-  PictureChanges changes;
-  changes.Update(screen);
-  std::mt19937 rng(5);
-  for (int frame = 0; frame < 60; ++frame) {
-    const std::vector<std::uint8_t> before(screen.pixels.begin(), screen.pixels.end());
-    const int blocks = static_cast<int>(rng() % 6);
-    for (int b = 0; b < blocks; ++b) {
-      const int w = 1 + static_cast<int>(rng() % 40);
-      const int h = 1 + static_cast<int>(rng() % 30);
-      const int x0 = static_cast<int>(rng() % (kW - w));
-      const int y0 = static_cast<int>(rng() % (kH - h));
-      const std::uint32_t colour = screen.MapRgb(static_cast<int>(rng() % 256), 128, 40);
-      for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) SetPixel(screen, x, y, colour);
-    }
-    const std::vector<PictureRect> rects = changes.Update(screen);
-    ExpectWellFormed(rects);
-    int missed = 0;
-    for (int y = 0; y < kH && missed < 5; ++y) {
-      for (int x = 0; x < kW && missed < 5; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * screen.pitch +
-                               static_cast<std::size_t>(x) * screen.bytesPerPixel;
-        if (std::memcmp(&before[at], &screen.pixels[at], static_cast<std::size_t>(screen.bytesPerPixel)) == 0)
-          continue;
-        bool inside = false;
-        for (const PictureRect& r : rects) inside = inside || Contains(r, x, y);
-        if (!inside) {
-          ++missed;
-          ADD_FAILURE() << "frame " << frame << ": " << x << "," << y << " changed, not in" << Describe(rects);
+  enum class Start { kOverTheLast, kCleared, kClearedInChangingColours };
+  for (const Start start : {Start::kOverTheLast, Start::kCleared, Start::kClearedInChangingColours}) {
+    SCOPED_TRACE(static_cast<int>(start));
+    BackBuffer screen(GetParam());
+    PictureChanges changes;
+    changes.Update(screen);
+    std::mt19937 rng(5);
+    for (int frame = 0; frame < 60; ++frame) {
+      const std::vector<std::uint8_t> before(screen.pixels().begin(), screen.pixels().end());
+      if (start == Start::kCleared) screen.Fill(screen.MapRgb(0, 0, 0));
+      if (start == Start::kClearedInChangingColours)
+        screen.Fill(frame % 7 == 3 ? screen.MapRgb(0, 0, 90) : screen.MapRgb(0, 0, 0));
+      const int blocks = static_cast<int>(rng() % 6);
+      for (int b = 0; b < blocks; ++b) {
+        const int w = 1 + static_cast<int>(rng() % 40);
+        const int h = 1 + static_cast<int>(rng() % 30);
+        const int x0 = static_cast<int>(rng() % (kW - w));
+        const int y0 = static_cast<int>(rng() % (kH - h));
+        const std::uint32_t colour = screen.MapRgb(static_cast<int>(rng() % 256), 128, 40);
+        for (int y = y0; y < y0 + h; ++y)
+          for (int x = x0; x < x0 + w; ++x) SetPixel(screen, x, y, colour);
+      }
+      const std::vector<PictureRect> rects = changes.Update(screen);
+      ExpectWellFormed(rects);
+      int missed = 0;
+      bool anyChange = false;
+      for (int y = 0; y < kH && missed < 5; ++y) {
+        for (int x = 0; x < kW && missed < 5; ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * screen.pitch +
+                                 static_cast<std::size_t>(x) * screen.bytesPerPixel;
+          if (std::memcmp(&before[at], &screen.pixels()[at], static_cast<std::size_t>(screen.bytesPerPixel)) == 0)
+            continue;
+          anyChange = true;
+          bool inside = false;
+          for (const PictureRect& r : rects) inside = inside || Contains(r, x, y);
+          if (!inside) {
+            ++missed;
+            ADD_FAILURE() << "frame " << frame << ": " << x << "," << y << " changed, not in" << Describe(rects);
+          }
         }
       }
-    }
-    if (blocks == 0) {
-      EXPECT_TRUE(rects.empty()) << "frame " << frame;
+      if (!anyChange) {
+        EXPECT_TRUE(rects.empty()) << "frame " << frame;
+      }
     }
   }
 }

@@ -326,19 +326,19 @@ TEST(PictureScaler, ChangedRectanglesDrawWhatTheWholeFrameDraws) {
             for (int x = x0; x < x0 + w; ++x) {
               const std::uint32_t v = buffer.MapRgb(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
                                                     static_cast<int>(rng() % 256));
-              std::memcpy(&buffer.pixels[static_cast<std::size_t>(y) * buffer.pitch +
+              std::memcpy(&buffer.MutablePixels()[static_cast<std::size_t>(y) * buffer.pitch +
                                          static_cast<std::size_t>(x) * buffer.bytesPerPixel],
                           &v, static_cast<std::size_t>(buffer.bytesPerPixel));
             }
         }
         std::vector<PictureRect> sent;
         for (const PictureRect& c : changes.Update(buffer)) {
-          const PictureRect r = partial.DrawChanged(buffer.pixels.data(), buffer.pitch, kept.data(), pitch, c);
+          const PictureRect r = partial.DrawChanged(buffer.pixels().data(), buffer.pitch, kept.data(), pitch, c);
           EXPECT_EQ(r, partial.ScreenRectOf(c));
           sent.push_back(r);
         }
         std::fill(fresh.begin(), fresh.end(), kUntouched);
-        whole.Draw(buffer.pixels.data(), buffer.pitch, fresh.data(), pitch);
+        whole.Draw(buffer.pixels().data(), buffer.pitch, fresh.data(), pitch);
         ASSERT_TRUE(kept == fresh) << "frame " << frame;
         int unsent = 0;
         for (int y = 0; y < s.h && unsent < 5; ++y)

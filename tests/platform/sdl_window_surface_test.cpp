@@ -27,7 +27,7 @@ void DrawBlocks(BackBuffer& b, std::mt19937& rng, int blocks) {
                                      static_cast<int>(rng() % 256));
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x)
-        std::memcpy(&b.pixels[static_cast<std::size_t>(y) * b.pitch + static_cast<std::size_t>(x) * b.bytesPerPixel],
+        std::memcpy(&b.MutablePixels()[static_cast<std::size_t>(y) * b.pitch + static_cast<std::size_t>(x) * b.bytesPerPixel],
                     &v, static_cast<std::size_t>(b.bytesPerPixel));
   }
 }
@@ -52,7 +52,7 @@ class SdlWindowSurfaceFrames : public ::testing::TestWithParam<int> {
                                  PixelLayout{f.BytesPerPixel, f.Rmask, f.Gmask, f.Bmask},
                                  LayoutPicture(BackBuffer::kWidth, BackBuffer::kHeight, s->w, s->h)));
     std::vector<std::uint8_t> want(static_cast<std::size_t>(s->pitch) * s->h, 0);
-    scaler.Draw(b.pixels.data(), b.pitch, want.data(), s->pitch);
+    scaler.Draw(b.pixels().data(), b.pitch, want.data(), s->pitch);
     const auto* got = static_cast<const std::uint8_t*>(s->pixels);
     for (int y = 0; y < s->h; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * s->pitch;

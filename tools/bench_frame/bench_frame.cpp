@@ -137,8 +137,7 @@ Result Bench(int depth, TextPainter& text, int batches, int perBatch) {
           const int n = static_cast<int>(std::min<long>(left, kSpriteRow));
           const int y = row % BackBuffer::kHeight;
           const int x = (row / BackBuffer::kHeight * kSpriteRow) % (BackBuffer::kWidth - kSpriteRow);
-          std::memcpy(s.screen.pixels.data() + static_cast<std::size_t>(y) * s.screen.pitch +
-                          static_cast<std::size_t>(x) * bpp,
+          std::memcpy(s.screen.DrawRows(y, y + 1) + static_cast<std::size_t>(x) * bpp,
                       source.data() + static_cast<std::size_t>(row % 40) * kSpriteRow * bpp,
                       static_cast<std::size_t>(n) * bpp);
           left -= n;

@@ -270,8 +270,8 @@ for c in "${cases[@]}"; do
 done
 echo
 echo "game / bare (medians); goals against bare-sw-fb0: CPU <= 1.1x, peak memory <= 1.2x"
-echo "(like for like: the bare variant drawing the way the game ends up drawing; the game in a"
-echo " window ends on SDL's software renderer with its surface sent straight to X, as bare-sw-fb0)"
+echo "(the floor: the least a paced loop presenting a 640x480 texture costs, SDL's software"
+echo " renderer sending its surface straight to X; the game draws into its window surface itself)"
 printf '%-16s %10s %10s %10s %10s %10s\n' "against" "cpu life" "cpu steady" "peak mem" "steady mem" "cpu+X stdy"
 for c in "${cases[@]}"; do
   [ "$c" = game ] && continue

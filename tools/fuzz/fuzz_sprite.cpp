@@ -77,7 +77,7 @@ void CheckOpaqueAtOrigin(const BackBuffer& screen, const SpriteStore::Sprite& s)
   const int w = std::min(s.width, BackBuffer::kWidth);
   const int h = std::min(s.height, BackBuffer::kHeight);
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* on = screen.pixels.data() + static_cast<std::size_t>(y) * screen.pitch;
+    const std::uint8_t* on = screen.pixels().data() + static_cast<std::size_t>(y) * screen.pitch;
     const std::uint8_t* in =
         s.pixels.data() + static_cast<std::size_t>(y) * s.width * s.bytesPerPixel;
     Check(std::memcmp(on, in, static_cast<std::size_t>(w) * s.bytesPerPixel) == 0);

@@ -16,9 +16,11 @@ if [ "$what" = test ]; then
     weston xwayland libdecor-0-plugin-1-cairo"
 fi
 if [ "$what" = windows ]; then
-  # dpkg-dev unpacks Debian's source packages of the libraries; googletest is a source package.
+  # dpkg-dev unpacks Debian's source packages of the libraries; googletest is a source package;
+  # libbenchmark-dev gives the version of Google Benchmark to build.
   pkgs="$pkgs g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils dpkg-dev
-    googletest zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip unzip"
+    googletest libbenchmark-dev zlib1g-dev xvfb xauth xdotool openbox wmctrl x11-utils file zip
+    unzip"
 fi
 if [ "$what" = web ]; then
   # Emscripten builds the libraries from Debian's source packages (dpkg-dev unpacks them);

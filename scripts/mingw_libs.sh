@@ -2,7 +2,8 @@
 # Builds the Windows (MinGW-w64) copies of the libraries the game links: SDL2, and zlib and
 # libpng for the simulator's PNG shots, each from Debian's source
 # package of the version the Linux build uses, plus GoogleTest from Debian's source for the
-# Windows test executables. Static libraries only, so quendrix.exe needs no DLL.
+# Windows test executables and Google Benchmark for the Windows benchmarks. Static
+# libraries only, so quendrix.exe needs no DLL.
 #
 # They are built once into the cache outside the checkout (scripts/cached_prefix.sh) and
 # reused:
@@ -25,7 +26,7 @@ say() { echo "mingw_libs: $*" >&2; }
 
 # Binary packages the Linux build uses; their source packages are the ones built here.
 # googletest is Debian's source package itself, installed under /usr/src.
-linux_packages="libsdl2-dev zlib1g-dev libpng-dev"
+linux_packages="libsdl2-dev zlib1g-dev libpng-dev libbenchmark-dev"
 
 declare -A src_version
 for p in $linux_packages googletest; do
@@ -47,6 +48,7 @@ recipe_hash=$(cached_prefix_hash "$(
 key="sdl2-$(debian_upstream "${src_version[libsdl2]}")"
 key+="-png-$(debian_upstream "${src_version[libpng1.6]}")"
 key+="-z-$(debian_upstream "${src_version[zlib]}")-gtest-$(debian_upstream "${src_version[googletest]}")"
+key+="-bench-$(debian_upstream "${src_version[benchmark]}")"
 
 # The helpers below build in $work into $stage, set by build_libraries.
 
@@ -99,6 +101,7 @@ build_libraries() {
   sdl=$(unpack libsdl2)
   zlib=$(unpack zlib)
   png=$(unpack libpng1.6)
+  bench=$(unpack benchmark)
 
   say "building zlib"
   zlib_build >"$work/build-zlib.log" 2>&1 || { tail -n 60 "$work/build-zlib.log" >&2; exit 1; }
@@ -114,7 +117,16 @@ build_libraries() {
     -Dgtest_disable_pthreads=ON
   echo "googletest ${src_version[googletest]}" >>"$work/built-versions"
 
-  # The licences that travel with a Windows zip.
+  # Only the library: its own tests would want GoogleTest built inside it, and a warning
+  # from a newer compiler than its authors used must not stop the build. Debian's copy
+  # reads no version from git: it is given, as Debian's own build gives it.
+  cmake_build benchmark "$bench" -DGIT_VERSION="$(debian_upstream "${src_version[benchmark]}")" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+
+  # The licences a Windows zip may carry (cmake/WindowsPackaging.cmake takes those of the
+  # libraries linked into quendrix.exe). GoogleTest and Google Benchmark go only into the
+  # test and benchmark programs, which no zip carries.
   mkdir -p "$stage/licences"
   cp "$sdl/LICENSE.txt" "$stage/licences/SDL2.txt"
   cp "$png/LICENSE" "$stage/licences/libpng.txt"

@@ -1,22 +1,27 @@
 // Times the start-up read of Quendrix.ini (the group search and the four keys) over large
-// files of each layout that a huge or hostile file may have, and prints a table: seconds,
-// the throughput, and whether the values read are the ones the file holds.
+// files of each layout that a huge or hostile file may have, one benchmark a layout: the
+// time of a read, the throughput (bytes per second), and the values read (a layout whose
+// values are not the ones the file holds is reported as an error and fails the run).
 //
 // Each file is written into a fresh folder under the system's temporary folder, read while
 // it is still in the page cache, and removed before the next is made, so only one file of
 // the chosen size is on the disk at a time.
 //
-//   bench-settings [--mib N] [--runs N] [layout...]
+//   bench-settings [--mib N] [--runs N] [Google Benchmark's flags]
 //
-// --mib: the size of each file in MiB (default 2048); --runs: reads per file, the best
-// one printed (default 1); layouts: the names to run (default every one).
+// --mib: the size of each file in MiB (default 2048); --runs: reads per file, each
+// reported and the best of them as "best" (default 1); --benchmark_filter=REGEX picks
+// layouts by name (default every one).
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -105,24 +110,75 @@ bool Expected(const Layout& layout, const GameState& g) {
   return g.hiScore == layout.hiScore && g.useWin == layout.useWin;
 }
 
+struct Run {
+  fs::path file;
+  std::string directory;
+  std::uint64_t bytes = 0;
+  const Layout* onDisk = nullptr;  // repetitions of a layout read the file already made
+  int wrong = 0;
+};
+Run gRun;
+
+void BM_Read(benchmark::State& state, const Layout* layout) {
+  std::error_code ec;
+  if (gRun.onDisk != layout) {
+    fs::remove(gRun.file, ec);
+    gRun.onDisk = nullptr;
+    if (!WriteLayout(gRun.file, *layout, gRun.bytes)) {
+      ++gRun.wrong;
+      fs::remove(gRun.file, ec);
+      state.SkipWithError("cannot be written");
+      return;
+    }
+    gRun.onDisk = layout;
+  }
+  const std::uint64_t fileBytes = fs::file_size(gRun.file, ec);
+  bool right = true;
+  std::int32_t hiScore = 0;
+  std::int32_t useWin = 0;
+  for (auto _ : state) {
+    state.PauseTiming();  // a fresh state each read, as at start-up; its making is not timed
+    auto g = std::make_unique<GameState>();
+    state.ResumeTiming();
+    ReadSettingsAtStart(*g, gRun.directory);
+    state.PauseTiming();
+    right = right && Expected(*layout, *g);
+    hiScore = g->hiScore;
+    useWin = g->useWin;
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
+  state.counters["MiB"] = static_cast<double>(fileBytes) / (1 << 20);
+  state.counters["hiScore"] = hiScore;
+  state.counters["useWin"] = useWin;
+  if (!right) {
+    ++gRun.wrong;
+    state.SkipWithError("WRONG values read");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t mib = 2048;
   int runs = 1;
-  std::vector<std::string> chosen;
+  // Our own flags out first; Google Benchmark takes the rest.
+  int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--mib" && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--mib") == 0 && i + 1 < argc) {
       mib = std::strtoull(argv[++i], nullptr, 10);
-    } else if (arg == "--runs" && i + 1 < argc) {
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "usage: %s [--mib N] [--runs N] [layout...]\n", argv[0]);
-      return 2;
     } else {
-      chosen.push_back(arg);
+      argv[kept++] = argv[i];
     }
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: %s [--mib N] [--runs N] [Google Benchmark's flags]\n", argv[0]);
+    return 2;
   }
 
   std::error_code ec;
@@ -133,43 +189,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make %s\n", folder.string().c_str());
     return 1;
   }
-  const fs::path file = folder / kSettingsFileName;
-  const std::string directory = folder.string() + "/";
+  gRun.file = folder / kSettingsFileName;
+  gRun.directory = folder.string() + "/";
+  gRun.bytes = mib << 20;
 
-  std::printf("%-36s %9s %9s %9s  %s\n", "layout", "MiB", "seconds", "MiB/s", "values");
-  int wrong = 0;
   for (const Layout& layout : kLayouts) {
-    if (!chosen.empty() &&
-        std::find(chosen.begin(), chosen.end(), layout.name) == chosen.end()) {
-      continue;
+    // One read of a file already in the page cache is the figure: no warm-up loop, and a
+    // second read only when asked for.
+    auto* b = benchmark::RegisterBenchmark(layout.name, BM_Read, &layout)
+                  ->Iterations(1)
+                  ->UseRealTime()
+                  ->Unit(benchmark::kMillisecond);
+    if (runs > 1) {
+      b->Repetitions(runs)->ComputeStatistics("best", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+      });
     }
-    if (!WriteLayout(file, layout, mib << 20)) {
-      std::printf("%-36s cannot be written\n", layout.name);
-      ++wrong;
-      fs::remove(file, ec);
-      continue;
-    }
-    const double fileMib = static_cast<double>(fs::file_size(file, ec)) / (1 << 20);
-    double best = 1e30;
-    bool right = true;
-    std::int32_t hiScore = 0;
-    std::int32_t useWin = 0;
-    for (int r = 0; r < runs; ++r) {
-      GameState g;
-      const auto start = std::chrono::steady_clock::now();
-      ReadSettingsAtStart(g, directory);
-      const auto stop = std::chrono::steady_clock::now();
-      best = std::min(best, std::chrono::duration<double>(stop - start).count());
-      right = right && Expected(layout, g);
-      hiScore = g.hiScore;
-      useWin = g.useWin;
-    }
-    if (!right) ++wrong;
-    std::printf("%-36s %9.0f %9.3f %9.0f  hiScore %d useWin %d%s\n", layout.name, fileMib, best,
-                fileMib / best, hiScore, useWin, right ? "" : "  WRONG");
-    std::fflush(stdout);
-    fs::remove(file, ec);
   }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   fs::remove_all(folder, ec);
-  return wrong == 0 ? 0 : 1;
+  return gRun.wrong == 0 ? 0 : 1;
 }

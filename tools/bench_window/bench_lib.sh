@@ -3,12 +3,14 @@
 # CPU, memory and OpenGL from /proc, and finding and focusing the game's windows.
 # Sourced, not run; the caller sets RUN_PID to the program whose windows it waits for.
 
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
-clock_ticks=$(getconf CLK_TCK)
-# core_share TICKS0 TICKS1 T0 T1: CPU ticks over wall seconds as per cent of one core.
+# cpu_ns PID: the CPU time of all the process's threads so far, in nanoseconds. The
+# scheduler's own count (schedstat), not /proc/PID/stat's ticks: at a few per cent of a
+# core, 100 ticks a second over a 5 s sample are too coarse to tell 1.0x from 1.1x.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { if (NR) print s }'; }
+# core_share NS0 NS1 T0 T1: CPU nanoseconds over wall seconds as per cent of one core.
 core_share() {
-  awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$clock_ticks" \
-    'BEGIN { if (a == "" || b == "") print "-"; else printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
+  awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" \
+    'BEGIN { if (a == "" || b == "") print "-"; else printf "%.2f", 100 * (b - a) / 1e9 / (t1 - t0) }'
 }
 # The OpenGL libraries (libGL, a Mesa driver or LLVM) mapped into process PID, whatever
 # renderer is drawing: their file names, one line; nothing when there are none.

@@ -93,9 +93,9 @@ now() { date +%s.%N; }
 steady() {
   local name=$1 pid=$2 t0 t1 c0 c1 x0 x1
   sleep "$steady_from"
-  t0=$(now); c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$XORG_PID")
+  t0=$(now); c0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XORG_PID")
   sleep $((seconds - steady_from - steady_margin))
-  t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$XORG_PID")
+  t1=$(now); c1=$(cpu_ns "$pid"); x1=$(cpu_ns "$XORG_PID")
   echo "$(core_share "$c0" "$c1" "$t0" "$t1") $(core_share "$x0" "$x1" "$t0" "$t1") \
 $(status_kb "$pid" VmHWM) $(gl_mapped "$pid") $(xorg_current_mode | tr ' ' @) \
 $(awk '$1 == "Pss:" { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null)" >"$work/$name.steady"

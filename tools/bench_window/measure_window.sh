@@ -11,12 +11,12 @@
 # the game (options window answered with Space, then S seconds of play, then Escape).
 # Every program runs under /usr/bin/time (CPU share of one core over its whole life, and
 # peak resident memory); beside that its CPU is sampled from /proc/PID/stat over the
-# steady part only (from 2 s into the picture for 5 s), to leave start-up out.
+# steady part only (from 2 s into the picture to 1 s before its end), to leave start-up out.
 # --keep DIR keeps each program's memory map summary (smaps_rollup, libraries by
 # resident size) taken during the steady part.
 #
 # Columns: cpu%life = (user + sys) / elapsed from /usr/bin/time; cpu%stdy = the steady
-# sample; X%stdy = the X server over the same 5 s (it does the last copy of a software
+# sample; X%stdy = the X server over the same seconds (it does the last copy of a software
 # frame); peak_MB = /usr/bin/time's maximum resident set; stdy_MB = resident set at the end
 # of the steady sample; notes = whether OpenGL is mapped, and the bare loop's own report or
 # the game's frames from its frame log (frames a second, and the error of the intervals
@@ -35,7 +35,8 @@ game=""
 keep=""
 # The steady window: after start-up has settled, well before the end.
 steady_from=2
-steady_for=5
+# At least this long; longer runs sample all but their last second.
+steady_min=5
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -52,10 +53,11 @@ done
 bare=$(realpath "$bare")
 game=$(realpath "$game")
 [ -n "$keep" ] && { mkdir -p "$keep"; keep=$(realpath "$keep"); }
-if [ "$seconds" -lt $((steady_from + steady_for + 1)) ]; then
-  echo "--seconds must be at least $((steady_from + steady_for + 1))" >&2
+if [ "$seconds" -lt $((steady_from + steady_min + 1)) ]; then
+  echo "--seconds must be at least $((steady_from + steady_min + 1))" >&2
   exit 2
 fi
+steady_for=$((seconds - steady_from - 1))
 
 . "$here/../../tests/support/displays.sh"
 displays_need_tools xdotool
@@ -86,12 +88,12 @@ xserver=$DISPLAYS_X_PID
 sample() {
   local pid=$1 name=$2 t0 t1 c0 c1 x0 x1 xcpu=-
   t0=$(date +%s.%N)
-  c0=$(cpu_ticks "$pid")
-  [ -n "$xserver" ] && x0=$(cpu_ticks "$xserver")
+  c0=$(cpu_ns "$pid")
+  [ -n "$xserver" ] && x0=$(cpu_ns "$xserver")
   sleep "$steady_for"
   t1=$(date +%s.%N)
-  c1=$(cpu_ticks "$pid")
-  [ -n "$xserver" ] && x1=$(cpu_ticks "$xserver")
+  c1=$(cpu_ns "$pid")
+  [ -n "$xserver" ] && x1=$(cpu_ns "$xserver")
   if [ -z "$c0" ] || [ -z "$c1" ]; then
     echo "- - - - -" >"$work/$name.sample"
     return

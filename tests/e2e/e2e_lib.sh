@@ -68,11 +68,19 @@ e2e_game_dir() {
   touch -d '2001-01-01 00:00:00' "$E2E_DIR/Quendrix.ini"
 }
 
-# Starts the game in its folder; its pid is in GAME_PID.
+# The game's folder, with the game and its settings, the player's (the user nobody) when
+# the test runs as root, as a player's own copy of the game is.
+e2e_give_game_dir() {
+  [ "$(id -u)" = 0 ] || return 0
+  chmod 755 "$E2E_DIR"
+  chown -R 65534:65534 "$E2E_DIR"
+}
+
+# Starts the game in its own folder as a player runs it; its pid is in GAME_PID, its
+# standard error in $E2E_DIR/stderr.log.
 e2e_start_game() {
-  (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy exec ./quendrix) 2>"$E2E_DIR/stderr.log" &
-  GAME_PID=$!
-  E2E_PIDS+=("$GAME_PID")
+  e2e_give_game_dir
+  e2e_start_game_as_player "$E2E_DIR/stderr.log"
 }
 
 # e2e_start_game_as_player LOG [ENV-ARGUMENT...]: starts the game in its folder as a player

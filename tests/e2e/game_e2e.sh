@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # game_e2e.sh QUENDRIX SCENARIO: the built game under its own Xvfb and window manager,
-# answered through the options window and played with real key presses.
+# answered through the options window and played with real key presses, run as a player
+# runs it (the ordinary user nobody when the test runs as root).
 #   escape:       full screen; Escape held does not end the game, its release does
 #   sigterm:      full screen; SIGTERM ends the game like a close request, settings written
 #   window-close: windowed; the window manager's close ends the game, settings written
@@ -96,15 +97,12 @@ case "$scenario" in
     # Unset, then naming a display that no server answers to.
     for display in unset ":$((RANDOM % 10000 + 50000))"; do
       start=$(date +%s%N)
+      e2e_give_game_dir
       if [ "$display" = unset ]; then
-        (cd "$E2E_DIR" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-          SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_DIR/stderr.log" &
+        e2e_start_game_as_player "$E2E_DIR/stderr.log" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
       else
-        (cd "$E2E_DIR" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" \
-          SDL_AUDIODRIVER=dummy ./quendrix) 2>"$E2E_DIR/stderr.log" &
+        e2e_start_game_as_player "$E2E_DIR/stderr.log" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display"
       fi
-      GAME_PID=$!
-      E2E_PIDS+=("$GAME_PID")
       e2e_wait_exit 10
       elapsed_ms=$((($(date +%s%N) - start) / 1000000))
       [ "$elapsed_ms" -le 2000 ] || e2e_fail "DISPLAY $display: took $elapsed_ms ms to end"

@@ -35,8 +35,7 @@ pad_log=$E2E_DIR/pad.log
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   getent passwd nobody >/dev/null || e2e_fail "running as root and there is no user nobody"
-  chown -R nobody "$E2E_DIR"
-  chmod 0755 "$E2E_DIR"
+  e2e_give_game_dir
   as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$E2E_DIR")
 fi
 (cd "$E2E_DIR" && exec "${as_user[@]}" env SDL_AUDIODRIVER=dummy QX_PAD_SCRIPT="$pad_script" \

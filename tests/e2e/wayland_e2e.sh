@@ -53,10 +53,7 @@ e2e_game_dir "$game" 0 0 "$use_win" 321
 frames="$E2E_DIR/frames.log"
 player_home=$(player_home)
 E2E_CLEAN+=("$player_home")
-if [ "$(id -u)" = 0 ]; then
-  chmod 755 "$E2E_DIR"
-  chown -R 65534:65534 "$E2E_DIR"
-fi
+e2e_give_game_dir
 game_display=""
 driver=""
 [ -n "$xwayland" ] && game_display=$XWAYLAND_DISPLAY

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # options_window_e2e.sh QUENDRIX_EXECUTABLE
 # Runs a copy of the game under its own Xvfb display with a window manager, as a player
-# would: Space on the options window starts a windowed game, Escape ends it and the
+# would (the user nobody when run as root): Space on the options window starts a windowed game, Escape ends it and the
 # settings file beside the copy is rewritten; then a second run closes the options
 # window and the file must stay byte for byte.
 set -euo pipefail
@@ -56,8 +56,14 @@ wait_exit() {
   game_pid=
 }
 
+# As a player runs it: run as root, the copy and its folder are the player's, and it runs
+# as the user nobody.
 start_game() {
-  (cd "$work" && exec "$game_dir/quendrix") >"$work/game.log" 2>&1 &
+  if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$work"
+    chown -R 65534:65534 "$game_dir"
+  fi
+  (cd "$work" && exec "${DISPLAYS_AS_PLAYER[@]}" "$game_dir/quendrix") >"$work/game.log" 2>&1 &
   game_pid=$!
 }
 

@@ -31,7 +31,7 @@ displays_start_wm
 e2e_game_dir "$game" 0 0 1 0
 player_home=$(player_home)
 E2E_CLEAN+=("$player_home")
-e2e_give_game_dir
+player_writes "$E2E_DIR"
 frames="$E2E_DIR/frames.log"
 (cd "$E2E_DIR" && exec "${DISPLAYS_AS_PLAYER[@]}" env HOME="$player_home" SDL_AUDIODRIVER=dummy \
   QUENDRIX_FRAME_LOG="$frames" ./quendrix) 2>"$E2E_DIR/stderr.log" &

@@ -68,18 +68,11 @@ e2e_game_dir() {
   touch -d '2001-01-01 00:00:00' "$E2E_DIR/Quendrix.ini"
 }
 
-# The game's folder, with the game and its settings, the player's (the user nobody) when
-# the test runs as root, as a player's own copy of the game is.
-e2e_give_game_dir() {
-  [ "$(id -u)" = 0 ] || return 0
-  chmod 755 "$E2E_DIR"
-  chown -R 65534:65534 "$E2E_DIR"
-}
-
-# Starts the game in its own folder as a player runs it; its pid is in GAME_PID, its
-# standard error in $E2E_DIR/stderr.log.
+# Starts the game in its own folder as a player runs it, the folder with the game and its
+# settings the player's (scripts/player_lib.sh); its pid is in GAME_PID, its standard
+# error in $E2E_DIR/stderr.log.
 e2e_start_game() {
-  e2e_give_game_dir
+  player_writes "$E2E_DIR"
   e2e_start_game_as_player "$E2E_DIR/stderr.log"
 }
 

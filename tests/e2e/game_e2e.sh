@@ -97,7 +97,7 @@ case "$scenario" in
     # Unset, then naming a display that no server answers to.
     for display in unset ":$((RANDOM % 10000 + 50000))"; do
       start=$(date +%s%N)
-      e2e_give_game_dir
+      player_writes "$E2E_DIR"
       if [ "$display" = unset ]; then
         e2e_start_game_as_player "$E2E_DIR/stderr.log" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
       else

@@ -59,10 +59,8 @@ wait_exit() {
 # As a player runs it: run as root, the copy and its folder are the player's, and it runs
 # as the user nobody.
 start_game() {
-  if [ "$(id -u)" = 0 ]; then
-    chmod 755 "$work"
-    chown -R 65534:65534 "$game_dir"
-  fi
+  player_writes "$game_dir"
+  player_reaches "$game_dir"
   (cd "$work" && exec "${DISPLAYS_AS_PLAYER[@]}" "$game_dir/quendrix") >"$work/game.log" 2>&1 &
   game_pid=$!
 }

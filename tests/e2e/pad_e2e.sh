@@ -32,14 +32,9 @@ pad_script=$E2E_DIR/pad.script
 pad_log=$E2E_DIR/pad.log
 : >"$pad_script"
 : >"$pad_log"
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  getent passwd nobody >/dev/null || e2e_fail "running as root and there is no user nobody"
-  e2e_give_game_dir
-  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$E2E_DIR")
-fi
-(cd "$E2E_DIR" && exec "${as_user[@]}" env SDL_AUDIODRIVER=dummy QX_PAD_SCRIPT="$pad_script" \
-  QX_PAD_LOG="$pad_log" LD_PRELOAD="$E2E_DIR/virtual_pad.so" ./quendrix) \
+player_writes "$E2E_DIR"
+(cd "$E2E_DIR" && exec "${DISPLAYS_AS_PLAYER[@]}" env HOME="$E2E_DIR" SDL_AUDIODRIVER=dummy \
+  QX_PAD_SCRIPT="$pad_script" QX_PAD_LOG="$pad_log" LD_PRELOAD="$E2E_DIR/virtual_pad.so" ./quendrix) \
   2>"$E2E_DIR/stderr.log" &
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")

@@ -53,7 +53,7 @@ e2e_game_dir "$game" 0 0 "$use_win" 321
 frames="$E2E_DIR/frames.log"
 player_home=$(player_home)
 E2E_CLEAN+=("$player_home")
-e2e_give_game_dir
+player_writes "$E2E_DIR"
 game_display=""
 driver=""
 [ -n "$xwayland" ] && game_display=$XWAYLAND_DISPLAY

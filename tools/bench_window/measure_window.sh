@@ -188,14 +188,16 @@ run_game() {
 }
 
 # Case names and how each runs. The bare variants are the renderer choices the game could
-# end up with in a window; bare-gl-then-sw copies the game's own way of choosing.
-cases=(bare-default bare-sw bare-sw-fb0 bare-gl-then-sw game)
+# have in a window (bare-gl-then-sw copies the old way of choosing), and bare-surface the
+# least any program can do: the changed pixels written into the window surface and sent.
+cases=(bare-default bare-sw bare-sw-fb0 bare-gl-then-sw bare-surface game)
 run_case() {
   case "$1" in
     bare-default) run_bare "$2" ;;
     bare-sw) run_bare "$2" SDL_RENDER_DRIVER=software ;;
     bare-sw-fb0) run_bare "$2" SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ;;
     bare-gl-then-sw) run_bare "$2" BENCH_GL_THEN_SOFTWARE=1 SDL_FRAMEBUFFER_ACCELERATION=0 ;;
+    bare-surface) run_bare "$2" BENCH_WINDOW_SURFACE=1 SDL_FRAMEBUFFER_ACCELERATION=0 ;;
     game) run_game "$2" ;;
   esac
 }

@@ -13,6 +13,10 @@
 // BENCH_GL_THEN_SOFTWARE=1 copies the game's way of choosing: create the default renderer,
 // throw it away and create the software one on the same window (OpenGL stays loaded).
 //
+// BENCH_WINDOW_SURFACE=1 (a window only) uses no renderer and no texture: the changed
+// pixels are written into the window's surface and only they are sent (one rectangle each,
+// SDL_UpdateWindowSurfaceRects), the least any program can do to show such a frame.
+//
 // Usage: bench-bare-sdl-loop [seconds] [--fullscreen X,Y,W,H]   (default 10 s, a window)
 // --fullscreen: a desktop full-screen window instead, with the texture scaled by SDL's
 // renderer into that rectangle (the one the game's picture takes), black around it.
@@ -143,21 +147,35 @@ int main(int argc, char** argv) {
       "bench-bare-sdl-loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
       fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
   if (window == nullptr) return Fail("SDL_CreateWindow");
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  const bool surfaceOnly = !fullScreen && EnvSet("BENCH_WINDOW_SURFACE");
+  SDL_Surface* surface = nullptr;
+  if (surfaceOnly) {
+    surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return Fail("SDL_GetWindowSurface");
+  }
+  SDL_Renderer* renderer = surfaceOnly ? nullptr : SDL_CreateRenderer(window, -1, 0);
   if (renderer != nullptr && EnvSet("BENCH_GL_THEN_SOFTWARE")) {
     SDL_DestroyRenderer(renderer);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (renderer == nullptr) return Fail("SDL_CreateRenderer");
+  if (renderer == nullptr && !surfaceOnly) return Fail("SDL_CreateRenderer");
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  // In the window's own format, so the software renderer's copy converts nothing.
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
-                                           SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-  if (texture == nullptr) return Fail("SDL_CreateTexture");
-  // An opaque picture: SDL would alpha-blend a texture of a format with alpha, work that
-  // the least a paced loop can do does not include.
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  if (surfaceOnly) {
+    info.name = "window-surface";
+  } else {
+    SDL_GetRendererInfo(renderer, &info);
+  }
+  SDL_Texture* texture = nullptr;
+  if (!surfaceOnly) {
+    // In the window's own format, so the software renderer's copy converts nothing.
+    texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    if (texture == nullptr) return Fail("SDL_CreateTexture");
+    // An opaque picture: SDL would alpha-blend a texture of a format with alpha, work that
+    // the least a paced loop can do does not include.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+  std::vector<SDL_Rect> changed(kChangedPixels);
 
   const bool spin = EnvSet("BENCH_SPIN");
 #if defined(__linux__)
@@ -186,15 +204,25 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kChangedPixels; ++i) {
       const std::size_t at = (static_cast<std::size_t>(frames) * 7919 + i * 104729) % kPixelCount;
       pixels[at] = 0xFF000000u | static_cast<Uint32>(frames * 2654435761u >> 8);
+      if (surfaceOnly) {
+        const int x = static_cast<int>(at % kWidth);
+        const int y = static_cast<int>(at / kWidth);
+        static_cast<Uint32*>(surface->pixels)[static_cast<std::size_t>(y) * (surface->pitch / 4) + x] = pixels[at];
+        changed[static_cast<std::size_t>(i)] = SDL_Rect{x, y, 1, 1};
+      }
     }
-    SDL_UpdateTexture(texture, nullptr, pixels, kWidth * 4);
-    // In a window the picture covers it all; full screen has bars around it to clear.
-    if (fullScreen) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-      SDL_RenderClear(renderer);
+    if (surfaceOnly) {
+      SDL_UpdateWindowSurfaceRects(window, changed.data(), kChangedPixels);
+    } else {
+      SDL_UpdateTexture(texture, nullptr, pixels, kWidth * 4);
+      // In a window the picture covers it all; full screen has bars around it to clear.
+      if (fullScreen) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+      }
+      SDL_RenderCopy(renderer, texture, nullptr, fullScreen ? &target : nullptr);
+      SDL_RenderPresent(renderer);
     }
-    SDL_RenderCopy(renderer, texture, nullptr, fullScreen ? &target : nullptr);
-    SDL_RenderPresent(renderer);
     ++frames;
     const std::int64_t presentNs = NowNs();
     if (firstPresentNs == 0) {
@@ -229,8 +257,8 @@ int main(int argc, char** argv) {
               SDL_GetPixelFormatName(SDL_GetWindowPixelFormat(window)), frames,
               frames / ((stopNs - startNs) / 1e9), firstPresentMs,
               longestNs / 1e6, 100.0 * steadyCpu, ResidentKb());
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;
